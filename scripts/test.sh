@@ -3,14 +3,14 @@
 #   1. a g++ build with -Wall -Wextra -Werror, all tests;
 #   2. a clang build with AddressSanitizer and UndefinedBehaviorSanitizer, all tests, and each
 #      fuzz target for a bounded time.
-# Build folders live under build/ (KOVA_BUILD_ROOT to move them).
+# Build folders live under build/ (KOVA_BUILD_ROOT to move them); KOVA_JOBS sets the parallelism.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
 bash scripts/setup.sh
 
-jobs=$(nproc)
+jobs=${KOVA_JOBS:-$(nproc)}
 root=${KOVA_BUILD_ROOT:-$here/build}
 fuzz_seconds=${KOVA_FUZZ_SECONDS:-30}
 
