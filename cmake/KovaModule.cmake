@@ -1,9 +1,11 @@
-# kova_module(NAME [DEPS other ...]) builds the folder's library kova_NAME from every *.cpp in it
-# that is not a test, and the test executable kova_NAME_tests from every *_test.cpp beside them.
-# The tests link the folder's library and the folders named in DEPS (base is always there) as
-# one group that the linker rescans, since the folders call one another in cycles.
+# kova_module(NAME [PUBLIC folder ...] [PRIVATE folder ...] [TESTS folder ...]) builds the
+# folder's library kova_NAME from every *.cpp in it that is not a test, and the test executable
+# kova_NAME_tests from every *_test.cpp beside them. The library links the libraries of the
+# folders it includes: PUBLIC those its headers include, PRIVATE those only its sources include.
+# The tests link the folder's library and the TESTS folders that only the tests include.
+# scripts/check-layers.sh holds these lists to the includes and to the allowed edges.
 function(kova_module name)
-  cmake_parse_arguments(KM "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(KM "" "" "PUBLIC;PRIVATE;TESTS" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   set(_sources ${_all})
@@ -16,17 +18,13 @@ function(kova_module name)
   add_library(kova_${name} STATIC ${_sources})
   target_link_libraries(kova_${name} PUBLIC kova_flags simdjson::simdjson nlohmann_json::nlohmann_json
     date::date-tz ICU::uc ICU::i18n PkgConfig::PLIST Threads::Threads)
+  list(TRANSFORM KM_PUBLIC PREPEND kova_)
+  list(TRANSFORM KM_PRIVATE PREPEND kova_)
+  list(TRANSFORM KM_TESTS PREPEND kova_)
+  target_link_libraries(kova_${name} PUBLIC ${KM_PUBLIC} PRIVATE ${KM_PRIVATE})
   if(_tests)
-    set(_group kova_${name})
-    foreach(d IN LISTS KM_DEPS)
-      list(APPEND _group kova_${d})
-    endforeach()
-    if(NOT name STREQUAL "base")
-      list(APPEND _group kova_base)
-    endif()
-    list(JOIN _group "," _group_text)
     add_executable(kova_${name}_tests ${_tests})
-    target_link_libraries(kova_${name}_tests PRIVATE "$<LINK_GROUP:RESCAN,${_group_text}>"
+    target_link_libraries(kova_${name}_tests PRIVATE kova_${name} ${KM_TESTS}
       GTest::gmock GTest::gtest GTest::gtest_main)
     gtest_discover_tests(kova_${name}_tests DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}

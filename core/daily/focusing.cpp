@@ -9,4 +9,6 @@ std::optional<FocusSession> running(const std::vector<FocusSession>& sessions) {
   return std::nullopt;
 }
 
+std::optional<FocusSession> running(const AppData& data) { return running(data.focusSessions); }
+
 }  // namespace kova::Focusing

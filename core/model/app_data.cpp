@@ -110,10 +110,6 @@ AppData AppData::decode(std::string_view jsonText) { return json::decode<AppData
 
 std::string AppData::encode() const { return json::encode(*this); }
 
-namespace Focusing {
-std::optional<FocusSession> running(const AppData& data) { return running(data.focusSessions); }
-}  // namespace Focusing
-
 namespace Tasks {
 void migrate(AppData& data) { migrate(data.tasks, data.focusSessions); }
 }  // namespace Tasks

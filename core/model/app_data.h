@@ -26,8 +26,6 @@
 #include "core/base/calendar.h"
 #include "core/base/date.h"
 #include "core/base/json.h"
-#include "core/daily/focusing.h"
-#include "core/daily/task_rows.h"
 #include "core/model/body_weight.h"
 #include "core/model/day_record.h"
 #include "core/model/day_records.h"
@@ -35,6 +33,7 @@
 #include "core/model/focus_session.h"
 #include "core/model/meal.h"
 #include "core/model/settings.h"
+#include "core/model/task_rows.h"
 #include "core/model/workout_session.h"
 #include "core/training/engine_records.h"
 #include "core/training/exercise.h"
@@ -138,11 +137,6 @@ struct AppData {
   static AppData decode(std::string_view jsonText);
   std::string encode() const;
 };
-
-namespace Focusing {
-// The running focus session of the document: `running(data.focusSessions)`.
-std::optional<FocusSession> running(const AppData& data);
-}  // namespace Focusing
 
 namespace Tasks {
 // The task migration over the document: `migrate(data.tasks, data.focusSessions)`.

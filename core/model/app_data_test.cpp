@@ -382,10 +382,6 @@ TEST(AppDataTest, DocumentFormsWorkOnTheDocumentsOwnFields) {
   // 790000000 s after 2001 lies on 2026-01-13 in UTC; the active workout is not counted.
   ASSERT_EQ(full.sessionsOn("2026-01-13", utc).size(), 1u);
   EXPECT_TRUE(full.sessionsOn("2026-01-14", utc).empty());
-
-  ASSERT_TRUE(Focusing::running(full));
-  EXPECT_EQ(Focusing::running(full)->id, "f5f6f7f8");
-  EXPECT_FALSE(Focusing::running(AppData{}));
 }
 
 }  // namespace

@@ -39,9 +39,6 @@ struct FocusSession {
   std::optional<Pomodoro::Phase> phase(Date now) const;
   // Open, not paused, and either without a pomodoro or in a work part.
   bool isWorking(Date now) const;
-  // When the shield's deep-work block for this session ends; the rule lives with the shield's
-  // edit rules (`Variroing::variroUntil`, core/variro/variroing.h).
-  Date variroUntil() const;
 
   bool operator==(const FocusSession&) const = default;
 

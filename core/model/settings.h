@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "core/base/json.h"
-#include "core/daily/food_targets.h"
+#include "core/model/coach_state.h"
 #include "core/model/pomodoro.h"
 
 namespace kova {

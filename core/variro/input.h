@@ -27,8 +27,6 @@
 
 namespace kova {
 
-struct AppData;
-
 // A running deep-work period; it blocks every list softly until `until` (exclusive).
 struct DeepWork {
   std::string title;  // the title of the running focus session
@@ -69,12 +67,6 @@ struct VariroInput {
   static VariroInput fromJSON(const json::Value& v);
   // Members in the order variro, deepWork (only when present), holds (always, maybe empty).
   void writeJSON(json::Writer& w) const;
-
-  // The input the app sends the helper, built from its document: the document's shield, the
-  // running focus session as deep work and the holds the helper reported. The same as
-  // `Variroing::inputFromAppData` (core/variro/variroing.h), where the rule is.
-  static VariroInput fromAppData(const AppData& data, const std::vector<VariroHold>& holds,
-                                 Date now);
 };
 
 struct VariroState {

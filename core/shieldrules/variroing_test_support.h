@@ -7,7 +7,7 @@
 #include "core/base/calendar.h"
 #include "core/base/date.h"
 #include "core/model/app_data.h"
-#include "core/variro/variroing.h"
+#include "core/shieldrules/variroing.h"
 
 namespace kova::variroing_test {
 

@@ -1,4 +1,4 @@
-#include "core/daily/task_rows.h"
+#include "core/model/task_rows.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "core/variro/schedule_change.h"
+#include "core/shieldrules/schedule_change.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/model/app_data.h"
-#include "core/variro/variroing.h"
+#include "core/shieldrules/variroing.h"
 
 namespace kova {
 namespace {

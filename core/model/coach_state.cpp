@@ -1,4 +1,4 @@
-#include "core/daily/food_targets.h"
+#include "core/model/coach_state.h"
 
 namespace kova {
 

@@ -1,4 +1,4 @@
-#include "core/variro/variro_text.h"
+#include "core/shieldrules/variro_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "core/variro/variroing.h"
+#include "core/shieldrules/variroing.h"
 
 #include <algorithm>
 #include <string>
@@ -6,8 +6,8 @@
 #include "core/base/clock_text.h"
 #include "core/daily/focusing.h"
 #include "core/model/app_data.h"
+#include "core/shieldrules/variro_text.h"
 #include "core/variro/engine.h"
-#include "core/variro/variro_text.h"
 
 namespace kova {
 namespace Variroing {
@@ -269,15 +269,4 @@ void Codec<Variroing::Limit>::write(Writer& w, Variroing::Limit limit) {
 }
 
 }  // namespace json
-}  // namespace kova
-
-namespace kova {
-
-VariroInput VariroInput::fromAppData(const AppData& data, const std::vector<VariroHold>& holds,
-                                     Date now) {
-  return Variroing::inputFromAppData(data, holds, now);
-}
-
-Date FocusSession::variroUntil() const { return Variroing::variroUntil(*this); }
-
 }  // namespace kova

@@ -1,7 +1,7 @@
-#include "core/variro/schedule_change.h"
+#include "core/shieldrules/schedule_change.h"
 
 #include "core/model/app_data.h"
-#include "core/variro/variroing.h"
+#include "core/shieldrules/variroing.h"
 
 namespace kova::Variroing {
 

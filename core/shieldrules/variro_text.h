@@ -17,12 +17,12 @@
 #include "core/base/calendar.h"
 #include "core/base/date.h"
 #include "core/model/settings.h"
+#include "core/shieldrules/variroing.h"
 #include "core/variro/block_list.h"
 #include "core/variro/input.h"
 #include "core/variro/mode.h"
 #include "core/variro/schedule.h"
 #include "core/variro/variro.h"
-#include "core/variro/variroing.h"
 
 namespace kova::VariroText {
 

@@ -94,9 +94,9 @@ std::string text(Limit limit, int64_t value);
 // the wall-clock time it needs for 4 hours of work (the rests of its pomodoro included).
 Date variroUntil(const FocusSession& session);
 
-// The helper's input built from the app's document: the document's shield, the given holds, and
-// the running focus session (`Focusing::running`) as deep work while it is not paused and its
-// `variroUntil` lies after `now`.
+// The helper's input built from the app's document, the input the app sends the helper: the
+// document's shield, the given holds, and the running focus session (`Focusing::running`) as
+// deep work while it is not paused and its `variroUntil` lies after `now`.
 VariroInput inputFromAppData(const AppData& data, const std::vector<VariroHold>& holds, Date now);
 
 // `VariroEngine::state` at `now`, with no lead time, of `inputFromAppData(data, holds, now)`.

@@ -1,4 +1,4 @@
-#include "core/variro/variroing.h"
+#include "core/shieldrules/variroing.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "core/base/json.h"
 #include "core/model/app_data.h"
-#include "core/variro/variroing_test_support.h"
+#include "core/shieldrules/variroing_test_support.h"
 
 namespace kova {
 namespace {
@@ -83,7 +83,6 @@ TEST(VariroingInputTest, DeepWorkLastsFourHoursOfWork) {
   FocusSession plain = focus("f", "Essay", at(1, 9));
   plain.pausedSeconds = 600;
   EXPECT_EQ(Variroing::variroUntil(plain), at(1, 9) + 600 + 14400);
-  EXPECT_EQ(plain.variroUntil(), Variroing::variroUntil(plain));
 
   // 1500 s of work and 300 s of rest: nine whole cycles and the tenth work part's rest.
   FocusSession pomodoro = focus("p", "Essay", at(1, 9));
@@ -125,7 +124,6 @@ TEST(VariroingInputTest, RunningFocusSessionBecomesDeepWork) {
     EXPECT_EQ(in.variro, data.variro);
     EXPECT_EQ(in.holds, holds);
     EXPECT_EQ(in.deepWork, r.deepWork);
-    EXPECT_EQ(VariroInput::fromAppData(data, holds, now), in);
   }
 }
 

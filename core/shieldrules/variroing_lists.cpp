@@ -8,9 +8,9 @@
 #include "core/model/app_data.h"
 #include "core/model/short_id.h"
 #include "core/model/tombstone.h"
-#include "core/variro/schedule_change.h"
+#include "core/shieldrules/schedule_change.h"
+#include "core/shieldrules/variroing.h"
 #include "core/variro/sites.h"
-#include "core/variro/variroing.h"
 
 namespace kova::Variroing {
 

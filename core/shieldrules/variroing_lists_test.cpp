@@ -6,8 +6,8 @@
 
 #include "core/base/uuid.h"
 #include "core/model/app_data.h"
-#include "core/variro/variroing.h"
-#include "core/variro/variroing_test_support.h"
+#include "core/shieldrules/variroing.h"
+#include "core/shieldrules/variroing_test_support.h"
 
 namespace kova {
 namespace {
