@@ -23,8 +23,10 @@ struct Date {
   constexpr Date() = default;
   constexpr explicit Date(double secondsSinceReference) : sinceReference(secondsSinceReference) {}
 
+  // The same moment in seconds since the Unix epoch, and back. (Not `unix()`: under GNU
+  // extensions `unix` is a predefined macro.)
   static constexpr Date fromUnix(double unixSeconds) { return Date(unixSeconds - unixOffset); }
-  constexpr double unix() const { return sinceReference + unixOffset; }
+  constexpr double sinceUnixEpoch() const { return sinceReference + unixOffset; }
 
   // Conversions to and from the system clock (microsecond precision is kept). The system clock
   // spans only about 1678 … 2262; `toSystem` holds later or earlier moments at its ends and

@@ -132,7 +132,8 @@ TEST(DateSystemClock, KeepsMicrosecondsBothWays) {
   for (const auto& t : cases) {
     SCOPED_TRACE(duration_cast<microseconds>(t.time_since_epoch()).count());
     Date d = Date::fromSystem(t);
-    EXPECT_NEAR(d.unix(), duration_cast<duration<double>>(t.time_since_epoch()).count(), 1e-6);
+    EXPECT_NEAR(d.sinceUnixEpoch(), duration_cast<duration<double>>(t.time_since_epoch()).count(),
+                1e-6);
     EXPECT_EQ(duration_cast<microseconds>(d.toSystem().time_since_epoch()),
               duration_cast<microseconds>(t.time_since_epoch()));
   }

@@ -60,7 +60,8 @@ const BlockList* firstList(const std::vector<BlockList>& lists, const std::strin
 // Whole seconds from 1970 to the moment, cut toward zero. Moments beyond the 64-bit range are
 // held at its ends so that every moment gives a name.
 std::string unixName(Date moment) {
-  return "w." + std::to_string(clampToInt64(moment.unix(), std::numeric_limits<int64_t>::min(),
+  return "w." + std::to_string(clampToInt64(moment.sinceUnixEpoch(),
+                                            std::numeric_limits<int64_t>::min(),
                                             std::numeric_limits<int64_t>::max()));
 }
 
