@@ -9,9 +9,10 @@ namespace kova {
 std::string formatNumber(double x) {
   if (std::isnan(x)) return "nan";
   if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
-  // From 2^52 on every double is whole, so there is nothing to round; leaving it alone also
-  // keeps x × 100 from overflowing.
-  double r = std::fabs(x) >= 4503599627370496.0 ? x : roundHalfAway(x * 100) / 100;
+  // The steps hold for whole numbers too: from 2^52 on, x × 100 and the division back may land
+  // on a neighbouring double. Only where x × 100 overflows is x taken as it stands.
+  double hundredfold = x * 100;
+  double r = std::isfinite(hundredfold) ? roundHalfAway(hundredfold) / 100 : x;
   if (r == std::trunc(r)) {
     if (auto whole = exactInt64(r)) return std::to_string(*whole);
     return format("%.0f", r);

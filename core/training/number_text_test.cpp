@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 namespace kova {
 namespace {
 
@@ -31,6 +34,18 @@ TEST(FormatNumber, ValuesNoFigureReachesStillGiveAText) {
   EXPECT_EQ(formatNumber(std::numeric_limits<double>::infinity()), "inf");
   EXPECT_EQ(formatNumber(-std::numeric_limits<double>::infinity()), "-inf");
   EXPECT_EQ(formatNumber(std::numeric_limits<double>::quiet_NaN()), "nan");
+}
+
+// The rounding steps apply to every magnitude whose × 100 is finite, even where every double is
+// whole; only beyond that is the value written as it stands.
+TEST(FormatNumber, LargeMagnitudesGoThroughTheSameSteps) {
+  EXPECT_EQ(formatNumber(6908798567879349.0), "6908798567879348");
+  EXPECT_EQ(formatNumber(-6908798567879349.0), "-6908798567879348");
+  EXPECT_EQ(formatNumber(4503599627370497.0), "4503599627370497");
+  // × 100 overflows: all 309 digits of the largest double, unchanged.
+  const std::string largest = formatNumber(std::numeric_limits<double>::max());
+  EXPECT_EQ(largest.size(), 309u);
+  EXPECT_EQ(largest.substr(0, 17), "17976931348623157");
 }
 
 }  // namespace
