@@ -6,6 +6,10 @@
 # scripts/check-layers.sh holds these lists to the includes and to the allowed edges.
 function(kova_module name)
   cmake_parse_arguments(KM "" "" "PUBLIC;PRIVATE;TESTS" ${ARGN})
+  if(KM_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "kova_module(${name}): name the folders it links under PUBLIC, PRIVATE or "
+      "TESTS, not: ${KM_UNPARSED_ARGUMENTS}")
+  endif()
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   set(_sources ${_all})

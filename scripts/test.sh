@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and tests everything, from nothing: installs what is missing, then
+# Builds and tests everything, from nothing: checks that every include follows the layers
+# (scripts/check-layers.sh), installs what is missing, then
 #   1. a g++ build with -Wall -Wextra -Werror, all tests;
 #   2. a clang build with AddressSanitizer and UndefinedBehaviorSanitizer, all tests, and each
 #      fuzz target for a bounded time.
@@ -7,6 +8,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
+
+echo "== layers"
+bash scripts/check-layers.sh
 
 bash scripts/setup.sh
 
