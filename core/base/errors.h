@@ -1,9 +1,9 @@
 // Error values shared by every part of the core.
 //
 // A refusal is an operation that the user asked for and that a rule does not allow; it carries
-// one whole English sentence for the user. Each subsystem derives its own refusal type
-// (`Variroing::Refusal`, `Tasks::Refusal` ...) from `kova::Refusal`, so a caller can catch one
-// kind or all. An operation that throws a refusal has changed nothing.
+// one whole English sentence for the user. Each subsystem derives its own refusal type from
+// `kova::Refusal` (the shield's edit rules throw `Variroing::Refusal`), so a caller can catch
+// one kind or all. An operation that throws a refusal has changed nothing.
 //
 // `DecodeError` is the one error of every JSON reader: the text is not JSON, or a value has the
 // wrong kind, or a required key is missing. Its message names the key path where it can.

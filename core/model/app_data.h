@@ -6,7 +6,7 @@
 // It is a plain value: the rules of the other folders read it and change copies of it, and the
 // caller keeps a copy only when its operation succeeds.
 //
-// JSON: one object with the fourteen fields below as keys, written in field order; only
+// JSON: one object with the fields below as keys, written in field order; only
 // `activeSession` is left out when absent, every list and map is written even when empty.
 // Reading is lenient: a key that is absent or null takes the default of its field (a document
 // without "version" is version 1, a missing program is built from the settings read), unknown
@@ -90,7 +90,7 @@ struct AppData {
   // which is not stored.
   ExerciseTuning tuning(const ExerciseDefinition& exercise) const;
 
-  // All fourteen fields in order: lists element by element, maps by key set and values (so
+  // Every field, in field order: lists element by element, maps by key set and values (so
   // the order of "days" in a JSON text does not matter, the order of "tasks" does), doubles by
   // value (a NaN equals nothing), points in time exactly.
   bool operator==(const AppData&) const = default;
@@ -130,7 +130,7 @@ struct AppData {
 
   // Lenient reading as described above; DecodeError on a malformed present key.
   static AppData fromJSON(const json::Value& v);
-  // The fourteen keys in field order; EncodeError for a number JSON cannot hold.
+  // One key per field, in field order; EncodeError for a number JSON cannot hold.
   void writeJSON(json::Writer& w) const;
 
   // The same from and to JSON text (compact).

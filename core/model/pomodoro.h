@@ -36,7 +36,7 @@ struct Pomodoro {
 
     bool operator==(const Turn&) const = default;
 
-    // All six keys are required.
+    // Every key is required.
     static Turn fromJSON(const json::Value& v);
     void writeJSON(json::Writer& w) const;
   };

@@ -49,7 +49,8 @@ struct Settings {
   int64_t longestBreakMinutes = 15;
   int64_t longestVacationDays = 7;
 
-  // Settings from the first ten fields; the eleven others start absent or at their defaults.
+  // Settings from the fields `name` … `claudeCanChange`, in field order; every later field
+  // starts absent or at its default.
   static Settings make(std::string name, int64_t deepWorkGoalMinutes, std::set<int64_t> trainingWeekdays,
                        int64_t sessionMinutes, int64_t bedtimeMinutes, double bodyweight,
                        std::string notionDatabaseID, std::optional<std::string> startedOn,

@@ -52,7 +52,7 @@ struct SessionExercise {
   std::string reason;               // the prescription's explanation
   std::optional<bool> swappedOut;   // true once swapped out for another exercise
 
-  // An exercise from its first eight fields, without `swappedOut`.
+  // An exercise from every field but `swappedOut`, in field order.
   static SessionExercise make(std::string id, std::string exerciseID, std::vector<SessionSet> sets,
                               int64_t restSeconds, SessionPhase phase, std::vector<LoggedSet> previous,
                               std::string headline, std::string reason);
@@ -78,7 +78,7 @@ struct WorkoutSession {
   std::optional<std::vector<std::string>> structure;  // exercise ids standing for the
                                                       // structure
 
-  // A workout from its first seven fields, without `structure`.
+  // A workout from every field but `structure`, in field order.
   static WorkoutSession make(std::string id, std::optional<std::string> workoutID, std::string name,
                              Date startedAt, std::optional<Date> finishedAt,
                              std::vector<SessionExercise> exercises,

@@ -87,7 +87,7 @@ struct SessionPhase {
 
 // The case name: "normal", "calibration", "returning", "maintenance", "deload".
 std::string_view text(SessionPhase::Case kind);
-// All five cases in declaration order.
+// Every case, in declaration order.
 const std::vector<SessionPhase::Case>& allSessionPhaseCases();
 
 // ---- ExerciseLog ----
@@ -234,7 +234,7 @@ enum class ProgressionAction {
 std::string_view text(ProgressionAction action);
 // The case whose text is exactly `text`; none otherwise.
 std::optional<ProgressionAction> progressionActionFromText(std::string_view text);
-// All nine cases in declaration order.
+// Every action, in declaration order.
 const std::vector<ProgressionAction>& allProgressionActions();
 
 // ---- Prescription ----

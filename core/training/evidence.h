@@ -64,7 +64,7 @@ const Evidence& sleep();
 }  // namespace EvidenceLibrary
 }  // namespace kova
 
-// Hashes the five fields in field order, consistent with equality.
+// Hashes every field in field order, consistent with equality.
 template <>
 struct std::hash<kova::Evidence> {
   std::size_t operator()(const kova::Evidence& evidence) const noexcept;

@@ -11,7 +11,7 @@
 // JSON: `Equipment`, `MovementPattern` and `ExerciseKind` are their bare text value; a
 // `LoadMode` is an object with exactly one key naming its case ({"external":{}},
 // {"perHand":{}}, {"bodyweight":{"fraction":0.65}}); a `ClosedRange` is the array
-// [lower, upper]; an `ExerciseDefinition` is an object with all seventeen keys in field order,
+// [lower, upper]; an `ExerciseDefinition` is an object with one key per field, in field order,
 // every one of them required on reading.
 #pragma once
 
@@ -175,7 +175,7 @@ struct ExerciseDefinition {
   std::vector<std::string> cues;    // coaching cues, in order
   bool isCustom = false;            // made by the user rather than built in
 
-  // A definition from all seventeen fields; an absent load mode follows from the equipment
+  // A definition from every field; an absent load mode follows from the equipment
   // (`LoadMode::forEquipment`).
   static ExerciseDefinition make(std::string id, std::string name, Muscle primary,
                                  std::vector<Muscle> secondary, Equipment equipment,
@@ -204,7 +204,7 @@ struct ExerciseDefinition {
 
   bool operator==(const ExerciseDefinition&) const = default;
 
-  // All seventeen keys are required; the first failing key is named and nothing is built.
+  // Every key is required; the first failing key is named and nothing is built.
   static ExerciseDefinition fromJSON(const json::Value& v);
   void writeJSON(json::Writer& w) const;
 };

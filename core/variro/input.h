@@ -49,7 +49,7 @@ struct VariroHold {
 
   friend bool operator==(const VariroHold&, const VariroHold&) = default;
 
-  // All five members required (an empty "lists" array is fine).
+  // Every member required (an empty "lists" array is fine).
   static VariroHold fromJSON(const json::Value& v);
   // Members in the order scheduleID, name, lists, start, until.
   void writeJSON(json::Writer& w) const;

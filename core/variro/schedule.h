@@ -53,7 +53,7 @@ struct BlockSchedule {
 
   // An empty schedule; nothing is normalized.
   BlockSchedule() = default;
-  // A schedule from its eight values, normalized: `start` and `end` brought into 0 … 1439
+  // A schedule from a value for each member, normalized: `start` and `end` brought into 0 … 1439
   // (−30 becomes 1410, 1500 becomes 60), `weekdays` reduced to distinct values 1 … 7 in
   // ascending order. Setting a member afterwards, or reading JSON, normalizes nothing.
   BlockSchedule(std::string id, std::string name, VariroMode mode, std::string listID,
@@ -85,7 +85,7 @@ struct BlockSchedule {
 
   friend bool operator==(const BlockSchedule&, const BlockSchedule&) = default;
 
-  // All eight members required; values are taken as they stand, without normalizing. A mode
+  // Every member required; values are taken as they stand, without normalizing. A mode
   // other than "soft" or "hard" is a DecodeError.
   static BlockSchedule fromJSON(const json::Value& v);
   // Members in the order id, name, mode, listID, start, end, weekdays, modifiedAt.
