@@ -21,6 +21,7 @@
 #include "core/base/calendar.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "core/base/lines.h"
 #include "core/shieldhelper/daemon_checks.h"
 #include "core/shieldhelper/daemon_clock.h"
 #include "core/shieldhelper/daemon_kept.h"
@@ -44,20 +45,6 @@ using Texts = std::vector<std::string>;
       std::abort();                                                                 \
     }                                                                               \
   } while (0)
-
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t at = 0;
-  while (true) {
-    std::size_t nl = text.find('\n', at);
-    if (nl == std::string_view::npos) {
-      lines.push_back(text.substr(at));
-      return lines;
-    }
-    lines.push_back(text.substr(at, nl - at));
-    at = nl + 1;
-  }
-}
 
 bool isSortedUnique(const Texts& list) {
   for (std::size_t i = 1; i < list.size(); ++i) {

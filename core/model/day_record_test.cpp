@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/calendar_test_support.h"
 #include "core/base/errors.h"
 #include "core/model/day_records.h"
 
 namespace kova {
 namespace {
 
-Calendar berlin() { return Calendar::named("Europe/Berlin").value_or(Calendar::utc()); }
+using testing::berlin;
 
 TEST(DayRecordTest, JSONWritesOnlyPresentFieldsAndSleepConfirmed) {
   DayRecord r;

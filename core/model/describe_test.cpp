@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/calendar_test_support.h"
 #include "core/training/exercise_library.h"
 
 namespace kova {
 namespace {
 
-Calendar berlin() { return Calendar::named("Europe/Berlin").value_or(Calendar::utc()); }
+using testing::berlin;
 
 ExerciseDefinition withLoadMode(LoadMode mode) {
   ExerciseDefinition d;

@@ -3,23 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "core/shieldhelper/helper_install.h"
+#include "core/variro/block_list_test_support.h"
 
 namespace kova {
 namespace {
 
+using testing::list;
+
 using Texts = std::vector<std::string>;
 
 const Date kNow(820000000);  // 2026-12-26 16:26:40 UTC
-
-BlockList list(std::string id, Texts domains = {}, std::vector<MacApp> apps = {}) {
-  BlockList l;
-  l.id = std::move(id);
-  l.name = "List";
-  l.domains = std::move(domains);
-  l.macApps = std::move(apps);
-  l.modifiedAt = Date(12345.5);
-  return l;
-}
 
 BlockSchedule schedule(std::string id, std::string listID) {
   BlockSchedule s;
@@ -144,6 +137,7 @@ TEST(SanitizeTest, AppLimits) {
 TEST(SanitizeTest, ListFields) {
   BlockList l = list("l1", {"A.test"});
   l.name = "\tWork\nmode ";
+  l.modifiedAt = Date(12345.5);
   l.phone = PhoneChoice{1, 2, 3};
   VariroInput out = VariroDaemon::sanitize(inputWithLists({l}), kNow);
   const BlockList& kept = out.variro.lists.at(0);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/shieldhelper/packet_filter.h"
+#include "core/variro/block_list_test_support.h"
 
 namespace kova {
 namespace {
+
+using testing::list;
 
 using Texts = std::vector<std::string>;
 using VariroDaemon::Clock;
@@ -19,15 +22,6 @@ const Texts kHostsB = {"b.test", "m.b.test", "www.b.test"};
 class DaemonPassTest : public ::testing::Test {
  protected:
   Calendar calendar = Calendar::utc();
-
-  static BlockList list(std::string id, Texts domains, std::vector<MacApp> apps = {}) {
-    BlockList l;
-    l.id = std::move(id);
-    l.name = "List";
-    l.domains = std::move(domains);
-    l.macApps = std::move(apps);
-    return l;
-  }
 
   // An input whose deep work blocks the list l1 (with the given domains) until `until`.
   static VariroInput deepWork(Texts domains, Date until) {

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
+#include "core/base/lines.h"
 #include "kova/build_config.h"
 
 namespace kova {
@@ -44,18 +46,6 @@ std::string golden(const std::string& name) {
   return text;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (true) {
-    std::size_t nl = text.find('\n', at);
-    lines.push_back(text.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
-    if (nl == std::string::npos) break;
-    at = nl + 1;
-  }
-  return lines;
-}
-
 TEST(VariroHelperTest, IdentitiesFollowTheBuildSettings) {
   std::string app = build::appID;
   std::string team = build::teamID;
@@ -88,7 +78,7 @@ TEST(VariroHelperTest, InstallScriptMatchesGoldenFile) {
   std::string script = VariroHelper::installScript(
       "/Applications/Kova.app/Contents/Library/LaunchServices/" + VariroHelper::label());
   EXPECT_EQ(script, golden("install_script.sh"));
-  std::vector<std::string> lines = splitLines(script);
+  std::vector<std::string_view> lines = splitLines(script);
   ASSERT_EQ(lines.size(), 47u);
   // No line break after the last line; the property list inside ends with one before its
   // delimiter.
@@ -134,7 +124,7 @@ TEST(VariroHelperTest, SourcePathReachesTheShellUnchanged) {
   };
   for (const auto& source : sources) {
     std::string script = VariroHelper::installScript(source);
-    std::string srcLine = splitLines(script)[1];
+    std::string srcLine(splitLines(script)[1]);
     EXPECT_EQ(shellOutput(srcLine + "\nprintf %s \"$SRC\""), source) << srcLine;
   }
 }

@@ -2,26 +2,12 @@
 
 #include <algorithm>
 
+#include "core/base/lines.h"
 #include "core/base/text.h"
 
 namespace kova::HostsFile {
 
 namespace {
-
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t at = 0;
-  while (true) {
-    std::size_t nl = text.find('\n', at);
-    if (nl == std::string_view::npos) {
-      lines.push_back(text.substr(at));
-      break;
-    }
-    lines.push_back(text.substr(at, nl - at));
-    at = nl + 1;
-  }
-  return lines;
-}
 
 // The line without the carriage return of a CRLF line end, trimmed of blanks.
 std::string content(std::string_view line) {

@@ -6,16 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/base/calendar_test_support.h"
 #include "core/model/app_data.h"
 #include "core/shieldrules/variroing.h"
 
 namespace kova {
 namespace {
 
-const Calendar& berlin() {
-  static const Calendar c = *Calendar::named("Europe/Berlin");
-  return c;
-}
+using testing::berlin;
 
 // Berlin wall-clock time in 2026; 1 June is a Monday. Clocks move forward on 29 March
 // (02:00 → 03:00) and back on 25 October (03:00 → 02:00).

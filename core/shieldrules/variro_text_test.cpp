@@ -6,18 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "core/base/calendar_test_support.h"
 #include "core/variro/engine.h"
 
 namespace kova {
 namespace {
 
+using testing::berlin;
+
 using Block = VariroState::Block;
 using Source = VariroState::Source;
-
-const Calendar& berlin() {
-  static const Calendar c = *Calendar::named("Europe/Berlin");
-  return c;
-}
 
 // Berlin wall-clock time. Clocks move forward on Sunday 29 March 2026 (02:00 → 03:00) and back
 // on Sunday 25 October 2026 (03:00 → 02:00). 1 June 2026 is a Monday.

@@ -5,16 +5,14 @@
 #include <vector>
 
 #include "core/base/calendar.h"
+#include "core/base/calendar_test_support.h"
 #include "core/base/date.h"
 #include "core/model/app_data.h"
 #include "core/shieldrules/variroing.h"
 
 namespace kova::variroing_test {
 
-inline const Calendar& berlin() {
-  static const Calendar c = *Calendar::named("Europe/Berlin");
-  return c;
-}
+using testing::berlin;
 
 // Berlin wall-clock time in the week of Monday 1 June 2026 (day 1 = Monday … 7 = Sunday, 8 = the
 // next Monday).

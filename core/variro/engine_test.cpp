@@ -5,31 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "core/base/calendar_test_support.h"
+#include "core/variro/block_list_test_support.h"
+
 namespace kova {
 namespace {
+
+using testing::berlin;
+using testing::list;
 
 using Block = VariroState::Block;
 using Source = VariroState::Source;
 using Texts = std::vector<std::string>;
 
-const Calendar& berlin() {
-  static const Calendar c = *Calendar::named("Europe/Berlin");
-  return c;
-}
-
 // Berlin wall-clock time in the week of Monday 1 June 2026 (day 1 = Monday … 7 = Sunday).
 Date at(int day, int hour, int minute = 0) { return *berlin().date(2026, 6, day, hour, minute); }
 
 const std::vector<int> kEveryDay{1, 2, 3, 4, 5, 6, 7};
-
-BlockList list(const std::string& id, Texts domains, std::vector<MacApp> apps = {}) {
-  BlockList l;
-  l.id = id;
-  l.name = "List " + id;
-  l.domains = std::move(domains);
-  l.macApps = std::move(apps);
-  return l;
-}
 
 BlockSchedule sched(const std::string& id, VariroMode mode, const std::string& listID, int start,
                     int end, std::vector<int> weekdays = kEveryDay) {

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/base/calendar_test_support.h"
+
 namespace kova {
 namespace {
 
-const Calendar& berlin() {
-  static const Calendar c = *Calendar::named("Europe/Berlin");
-  return c;
-}
+using testing::berlin;
 
 // A moment given by its UTC parts, so expectations do not lean on the calendar under test.
 Date utc(int y, int mo, int d, int h, int mi = 0) { return *Calendar::utc().date(y, mo, d, h, mi); }
