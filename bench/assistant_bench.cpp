@@ -1,0 +1,102 @@
+// Turning an assistant's tool call into a change: the project's JSON reader over the call's
+// arguments text, then the tool-call parser over the parsed object. Two typical calls: a
+// "log_workout" of four lifts with three sets each, and a "set_goals" that sets most goals and
+// targets at once. The reference is simdjson's raw DOM parse of the same text into a reused
+// parser, which any reader built on it can at best approach.
+//
+//   BM_ToolCall/<call>         the reader's parse and the parser: what the app does per call
+//   BM_ToolCallParse/<call>    the reader's parse alone
+//   BM_ToolCallParser/<call>   the parser alone, over an object already parsed
+//   BM_SimdjsonDOMParse/<call> reference: simdjson's DOM parse, nothing read from it
+//
+// Argument 0 is the "log_workout", argument 1 the "set_goals".
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/assistant/change.h"
+#include "core/base/json.h"
+
+namespace kova {
+namespace {
+
+struct Call {
+  std::string_view tool;
+  std::string_view arguments;
+};
+
+constexpr Call kCalls[] = {
+    {"log_workout",
+     R"({"date":"2026-12-15","workout":"upper-a","name":"Upper A","start":"18:05","minutes":62,"exercises":[)"
+     R"({"exercise":"bench-press","sets":[{"weight":80,"reps":8},{"weight":80,"reps":7},{"weight":77.5,"reps":8}]},)"
+     R"({"exercise":"barbell-row","sets":[{"weight":70,"reps":10},{"weight":70,"reps":9},{"weight":70,"reps":8}]},)"
+     R"({"exercise":"db-shoulder-press","sets":[{"weight":45,"reps":8},{"weight":45,"reps":8},{"weight":42.5,"reps":9}]},)"
+     R"({"exercise":"lat-pulldown","sets":[{"weight":60,"reps":12},{"weight":60,"reps":11},{"weight":60,"reps":10}]}]})"},
+    {"set_goals",
+     R"({"deep_work_minutes":180,"sleep_by":"22:45","training_days":["mon","wed","fri","sat"],)"
+     R"("session_minutes":60,"body_weight_kg":82.4,"goal_weight_kg":78,"calorie_target":2300,)"
+     R"("protein_target":165,"carb_target":240,"fat_target":70})"},
+};
+
+const Call& callOf(const benchmark::State& state) { return kCalls[state.range(0)]; }
+
+// Every call must give its change, or the figures would time a refusal.
+bool givesChange(const Call& call) {
+  json::Document doc = json::Document::parse(call.arguments);
+  return Change::fromToolCall(call.tool, doc.root().object()).has_value();
+}
+
+void BM_ToolCall(benchmark::State& state) {
+  const Call& call = callOf(state);
+  if (!givesChange(call)) state.SkipWithError("the call gives no change");
+  for (auto _ : state) {
+    json::Document doc = json::Document::parse(call.arguments);
+    std::optional<Change> change = Change::fromToolCall(call.tool, doc.root().object());
+    benchmark::DoNotOptimize(change);
+  }
+  state.SetLabel(std::string(call.tool));
+}
+BENCHMARK(BM_ToolCall)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ToolCallParse(benchmark::State& state) {
+  const Call& call = callOf(state);
+  for (auto _ : state) {
+    json::Document doc = json::Document::parse(call.arguments);
+    benchmark::DoNotOptimize(doc);
+  }
+  state.SetLabel(std::string(call.tool));
+}
+BENCHMARK(BM_ToolCallParse)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ToolCallParser(benchmark::State& state) {
+  const Call& call = callOf(state);
+  if (!givesChange(call)) state.SkipWithError("the call gives no change");
+  const json::Document doc = json::Document::parse(call.arguments);
+  const json::Object arguments = doc.root().object();
+  for (auto _ : state) {
+    std::optional<Change> change = Change::fromToolCall(call.tool, arguments);
+    benchmark::DoNotOptimize(change);
+  }
+  state.SetLabel(std::string(call.tool));
+}
+BENCHMARK(BM_ToolCallParser)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Reference: simdjson's DOM parse of the same text into a reused parser, nothing read from it.
+void BM_SimdjsonDOMParse(benchmark::State& state) {
+  const Call& call = callOf(state);
+  const simdjson::padded_string padded(call.arguments);
+  simdjson::dom::parser parser;
+  for (auto _ : state) {
+    simdjson::dom::element root;
+    if (parser.parse(padded).get(root)) state.SkipWithError("simdjson could not parse the text");
+    benchmark::DoNotOptimize(root);
+  }
+  state.SetLabel(std::string(call.tool));
+}
+BENCHMARK(BM_SimdjsonDOMParse)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kova
