@@ -89,6 +89,11 @@ using FieldRules = std::map<std::string, FieldRule, std::less<>>;
 // no such key.
 const nlohmann::json* member(const nlohmann::json* object, std::string_view key);
 
+// Calls `visit` once for each key of `local` and, after them, each key of `server` that `local`
+// lacks (a value that is absent or not an object has no keys); each side's keys in byte order.
+void forEachKey(const nlohmann::json* local, const nlohmann::json* server,
+                const std::function<void(const std::string& key)>& visit);
+
 // The object merged key by key: the keys of `local` and `server` are visited (a value that is
 // absent or not an object has none), so a key only the base holds is gone. Each key takes the
 // value of its rule in `rules`, or else `mergeValue`; a key whose value ends absent is left out.

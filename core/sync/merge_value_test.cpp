@@ -6,17 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "core/sync/merge_test_support.h"
+
 namespace kova::Sync {
 namespace {
 
-using Json = nlohmann::json;
-
-std::optional<Json> parsed(const char* text) {
-  if (!text) return std::nullopt;
-  return Json::parse(text);
-}
-
-const char* absent = nullptr;
+using namespace jsontext;
 
 TEST(MergeValueTest, RuleInEachPreferenceWithAndWithoutABase) {
   struct Case {
