@@ -14,9 +14,9 @@ namespace {
 constexpr const char* noServer = "No server is set up in this build.";
 constexpr const char* unreadable = "The server's answer could not be read.";
 
-[[noreturn]] void throwError(std::variant<SyncRefusal, Sync::Failure> error) {
-  std::visit([](auto& e) { throw e; }, error);
-  throw Sync::Failure(unreadable);  // not reached: every case throws
+[[noreturn]] void throwError(const std::variant<SyncRefusal, Sync::Failure>& error) {
+  if (const auto* refusal = std::get_if<SyncRefusal>(&error)) throw *refusal;
+  throw std::get<Sync::Failure>(error);
 }
 
 }  // namespace

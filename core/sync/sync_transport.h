@@ -69,7 +69,8 @@ struct SyncStored {
 
 // The two operations fail with a `SyncRefusal` (syncing must stop), a `Sync::Failure` (one
 // sentence for the user), or the transport's own error: a `TransportError` or the cancellation
-// error (core/net/errors.h), passed through unchanged.
+// error (core/net/errors.h), passed through unchanged. Keep the transport alive until an
+// operation's awaitable has completed, unless the implementation says otherwise.
 class SyncTransport {
  public:
   virtual ~SyncTransport() = default;
