@@ -41,6 +41,7 @@
 #include "helper/dry_machine.h"
 #include "helper/keeper.h"
 #include "helper/launch_daemon.h"
+#include "helper/memory_test_support.h"
 #include "helper/peer_check.h"
 #include "helper/service.h"
 
@@ -97,7 +98,7 @@ std::shared_ptr<DryMachine> dryMachine(const std::string& root) {
 struct Served {
   TempFolder folder;
   asio::io_context queue;
-  std::shared_ptr<Keeper> keeper = std::make_shared<Keeper>(dryMachine(folder.path() + "/dry"), queue, false);
+  std::shared_ptr<Keeper> keeper = std::make_shared<Keeper>(dryMachine(folder.path() + "/dry"), queue, LookUps::inBackground);
   std::shared_ptr<const Service> service = std::make_shared<const Service>(keeper, [] {});
   asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(queue);
   std::thread thread{[this] { queue.run(); }};
@@ -134,24 +135,13 @@ void BM_DoorConnectStatus(benchmark::State& state) {
     return;
   }
   Served served;
-  DoorListener listener(served.queue, served.service, {served.folder.path() + "/door", self, {}});
+  DoorListener listener(served.queue, served.service, {served.folder.path() + "/door", self, {}, {}});
   for (auto _ : state) {
     DoorClient door = DoorClient::connect(served.folder.path() + "/door");
     benchmark::DoNotOptimize(door.status());
   }
 }
 BENCHMARK(BM_DoorConnectStatus)->Unit(benchmark::kMicrosecond);
-
-std::optional<long> residentKilobytes(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("VmRSS:", 0) != 0) continue;
-    std::istringstream fields(line.substr(6));
-    long kilobytes = 0;
-    if (fields >> kilobytes) return kilobytes;
-  }
-  return std::nullopt;
-}
 
 // Reads the child's output until `line` comes; false when it ends first or ten seconds pass.
 bool awaitLine(int fd, const std::string& line) {
@@ -210,7 +200,7 @@ void BM_DaemonIdleMemory(benchmark::State& state) {
       auto machine = dryMachine(root);
       machine->quiet = false;  // its start line tells the benchmark it is listening
       options.machine = machine;
-      options.door = {path, admitted ? self : folder.path() + "/no-app", {}};
+      options.door = {path, admitted ? self : folder.path() + "/no-app", {}, {}};
       options.zoneFolder = folder.path() + "/zones";
       Launch::serve(std::move(options));
     }
@@ -221,15 +211,15 @@ void BM_DaemonIdleMemory(benchmark::State& state) {
         DoorClient door = DoorClient::connect(path);
         door.setTimeout(std::chrono::seconds(10));
         started = door.status().has_value();
-        idle = residentKilobytes(pid).value_or(0);
+        idle = testing::residentKilobytes(pid).value_or(0);
         started = started && door.apply(typicalInput()).has_value();
-        holding = residentKilobytes(pid).value_or(0);
+        holding = testing::residentKilobytes(pid).value_or(0);
       } catch (const DoorClient::Failure&) {
         started = false;
       }
     } else if (started) {
       started = refusedAt(path);
-      idle = residentKilobytes(pid).value_or(0);
+      idle = testing::residentKilobytes(pid).value_or(0);
     }
     if (pid > 0) {
       ::kill(pid, SIGTERM);

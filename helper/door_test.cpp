@@ -24,6 +24,7 @@
 
 #include "core/base/json.h"
 #include "core/shieldhelper/helper_install.h"
+#include "helper/input_test_support.h"
 #include "helper/keeper_test_support.h"
 #include "helper/test_support.h"
 
@@ -36,17 +37,7 @@ using DoorWire::Kind;
 
 const Date kNow = *parseISO8601("2026-12-17T10:00:00Z");
 
-std::string sampleInput() {
-  BlockList social;
-  social.id = "social";
-  social.name = "Social media";
-  social.domains = {"example.com"};
-  VariroInput input;
-  input.variro = Variro::empty();
-  input.variro.lists = {social};
-  input.deepWork = DeepWork{"Checking the door", kNow + 600};
-  return json::encode(input);
-}
+std::string sampleInput() { return testing::sampleInput(kNow); }
 
 VariroHelper::Status statusOf(const std::optional<std::string>& answer) {
   EXPECT_TRUE(answer);
@@ -120,7 +111,7 @@ struct DoorTest : ::testing::Test {
   DoorTest() {
     machine->folder = folder.path();
     machine->now = {kNow, 1000, "boot-1"};
-    keeper = std::make_shared<Keeper>(machine, queue, true);
+    keeper = std::make_shared<Keeper>(machine, queue, LookUps::inPass);
     service = std::make_shared<Service>(keeper, [this] { ++left; });
     machine->take();
   }
@@ -192,7 +183,7 @@ TEST_F(DoorTest, RemovalRefusedWhileHeldCarriesTheSentence) {
   StateFile file;
   file.kept.input.holds = {VariroHold{"s1", "Evenings", {}, kNow - 600, kNow + 3600}};
   folder.write("state/state.json", file.encoded());
-  keeper = std::make_shared<Keeper>(machine, queue, true);
+  keeper = std::make_shared<Keeper>(machine, queue, LookUps::inPass);
   service = std::make_shared<Service>(keeper, [this] { ++left; });
   start();
   DoorClient door = client();
@@ -284,7 +275,7 @@ TEST_F(DoorTest, ListenerAdmitsTheInstalledApp) {
     GTEST_SKIP() << "this test's executable " << self
                  << " or a folder above it is not root's and closed to others, so it cannot be admitted";
   }
-  DoorListener listener(queue, service, {folder / "door", self.string(), {}});
+  DoorListener listener(queue, service, {folder / "door", self.string(), {}, {}});
   start();
   DoorClient door = DoorClient::connect(folder / "door");
   door.setTimeout(10s);
@@ -303,7 +294,7 @@ TEST_F(DoorTest, ListenerClosesARefusedPeerWithoutAnAnswer) {
   // the app installed at the copy's place.
   const std::string copy = folder / "Kova";
   fs::copy_file("/proc/self/exe", copy);
-  DoorListener listener(queue, service, {folder / "door", copy, {}});
+  DoorListener listener(queue, service, {folder / "door", copy, {}, {}});
   start();
   for (const std::string& request :
        {DoorWire::frame(Kind::apply, sampleInput()), DoorWire::frame(Kind::status), DoorWire::frame(Kind::remove)}) {
@@ -322,14 +313,14 @@ TEST_F(DoorTest, ListenerClosesARefusedPeerWithoutAnAnswer) {
 TEST_F(DoorTest, ListenerSocketIsOpenToAllAndGoesWithIt) {
   const std::string path = folder / "door";
   {
-    DoorListener listener(queue, service, {path, std::string(defaultAppExecutable), {}});
+    DoorListener listener(queue, service, {path, std::string(defaultAppExecutable), {}, {}});
     struct stat status {};
     ASSERT_EQ(::lstat(path.c_str(), &status), 0);
     EXPECT_TRUE(S_ISSOCK(status.st_mode));
     EXPECT_EQ(status.st_mode & 07777, 0666u);
     EXPECT_EQ(inheritedSockets(), std::vector<int>{}) << "the listening socket is close-on-exec";
     // A second listener takes over the socket of the first, as after a restart.
-    DoorListener next(queue, service, {path, std::string(defaultAppExecutable), {}});
+    DoorListener next(queue, service, {path, std::string(defaultAppExecutable), {}, {}});
     listener.close();
     EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << "the first removes only its own socket";
   }
@@ -341,7 +332,7 @@ TEST_F(DoorTest, ListenerLeavesWhatIsNotASocketAlone) {
   fs::create_symlink(file, folder / "link");
   for (const std::string& path : {file, folder / "link"}) {
     try {
-      DoorListener listener(queue, service, {path, std::string(defaultAppExecutable), {}});
+      DoorListener listener(queue, service, {path, std::string(defaultAppExecutable), {}, {}});
       ADD_FAILURE() << path << ": listening";
     } catch (const std::system_error& error) {
       EXPECT_EQ(error.code(), std::errc::file_exists) << path;
@@ -351,7 +342,7 @@ TEST_F(DoorTest, ListenerLeavesWhatIsNotASocketAlone) {
   EXPECT_TRUE(fs::is_symlink(folder / "link"));
 
   try {
-    DoorListener listener(queue, service, {folder / std::string(200, 'd'), std::string(defaultAppExecutable), {}});
+    DoorListener listener(queue, service, {folder / std::string(200, 'd'), std::string(defaultAppExecutable), {}, {}});
     ADD_FAILURE() << "a path too long for a socket";
   } catch (const std::system_error& error) {
     EXPECT_EQ(error.code(), std::errc::filename_too_long);

@@ -373,12 +373,13 @@ TEST_F(DryRunTest, AStateFileThatDoesNotReadStartsWithNothingHeld) {
   EXPECT_EQ(get("state/state.json"), "{\"kept\": 12}");
 
   // A state file that cannot be written is reported as the problem, and the command still ends
-  // well; the first problem is the state's, as the hosts file could be written.
+  // well; the first problem is the state's, as the hosts file could be written. The failed save
+  // is logged once, though the pass tried three times.
   fs::remove_all(root_ + "/state");
   put("state", "not a folder");
   Outcome apply = command(at("2026-12-17T09:00:00Z", "100"), {"apply", inputPath("hard-schedule.json")});
   EXPECT_EQ(apply.status, 0);
-  EXPECT_EQ(apply.out, "Wrote 3 names to the hosts file.\n" +
+  EXPECT_EQ(apply.out, "Wrote 3 names to the hosts file.\nThe state file could not be saved.\n" +
                            heldStatus("2026-12-17T09:00:00Z", "2026-12-17T10:00:00Z",
                                       "The shield could not save what it holds."));
 }

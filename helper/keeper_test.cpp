@@ -79,7 +79,7 @@ struct DryKeeper {
   std::shared_ptr<Keeper> keeper;
   std::size_t seen = 0;  // how much of the command log `fresh` has handed out
 
-  explicit DryKeeper(bool inlineLookUps = true) {
+  explicit DryKeeper(LookUps lookUps = LookUps::inPass) {
     // The folder of the hosts file exists, as it does on the computer; the keeper makes only
     // the state file's folder.
     fs::create_directories(folder / "etc");
@@ -87,12 +87,12 @@ struct DryKeeper {
     machine->boot = "boot-1";
     machine->zone = *Calendar::named("Europe/Berlin");
     at(0);
-    start(inlineLookUps);
+    start(lookUps);
   }
 
   // A new keeper over the same folder, as after a restart of the helper.
-  Keeper& start(bool inlineLookUps = true) {
-    keeper = std::make_shared<Keeper>(machine, queue, inlineLookUps);
+  Keeper& start(LookUps lookUps = LookUps::inPass) {
+    keeper = std::make_shared<Keeper>(machine, queue, lookUps);
     return *keeper;
   }
 
@@ -496,7 +496,7 @@ TEST(Keeper, RemovalTakesTheStateFolderWithALeftoverTemporaryFile) {
 }
 
 TEST(Keeper, LookUpsRunInsideThePassOnlyWhenInline) {
-  DryKeeper dry(false);
+  DryKeeper dry(LookUps::inBackground);
   dry.folder.write("dns.txt", "a.test 203.0.113.5\n");
   dry.pass(deepWork({"a.test"}));
   // The pass hands the names to a background look-up and loads nothing itself.

@@ -31,6 +31,7 @@
 #include "helper/peer_check.h"
 #include "helper/process_test_support.h"
 #include "helper/test_support.h"
+#include "helper/timer_test_support.h"
 
 namespace kova {
 namespace {
@@ -38,33 +39,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::TestFolder;
+using testing::TimerLog;
+using testing::fakeTimer;
 
 constexpr const char* kStartHosts = "127.0.0.1\tlocalhost\n::1\tlocalhost\n";
-
-// Timers the test fires itself; each schedule is recorded.
-struct TimerLog {
-  std::vector<std::string> events;
-  PassTimer::Handler wall;
-  PassTimer::Handler steady;
-};
-
-class FakeTimer : public PassTimer {
- public:
-  FakeTimer(std::shared_ptr<TimerLog> log, std::string name) : log_(std::move(log)), name_(std::move(name)) {}
-  void schedule(double seconds) override { log_->events.push_back(name_ + " " + std::to_string(seconds)); }
-  void cancel() override { log_->events.push_back(name_ + " cancel"); }
-
- private:
-  std::shared_ptr<TimerLog> log_;
-  std::string name_;
-};
-
-PassTimerMaker fakeTimer(const std::shared_ptr<TimerLog>& log, const std::string& name) {
-  return [log, name](asio::io_context&, PassTimer::Handler handler) {
-    (name == "wall" ? log->wall : log->steady) = handler;
-    return std::make_unique<FakeTimer>(log, name);
-  };
-}
 
 // Runs what is ready on the queue, including what the descriptors have to say by now.
 void settle(asio::io_context& queue) {
@@ -128,7 +106,7 @@ TEST(Daemon, PassesFirstThenOnEitherTimerAndOnEveryClockOrZoneChange) {
   ClockSetDriver clock;
   Launch::ServeOptions options;
   options.machine = place.machine(true);
-  options.door = {place.door, std::string(defaultAppExecutable), {}};
+  options.door = {place.door, std::string(defaultAppExecutable), {}, {}};
   options.zoneFolder = place.zones;
   options.wallTimer = fakeTimer(timers, "wall");
   options.steadyTimer = fakeTimer(timers, "steady");
@@ -143,7 +121,7 @@ TEST(Daemon, PassesFirstThenOnEitherTimerAndOnEveryClockOrZoneChange) {
   EXPECT_TRUE(S_ISSOCK(status.st_mode));
 
   // Each of these runs one pass, which arms both timers again.
-  const std::vector<std::string> armed = {"wall 60.000000", "steady 60.000000"};
+  const std::vector<std::string> armed = {"wall 60", "steady 60"};
   const struct Step {
     const char* what;
     std::function<void()> act;
@@ -174,7 +152,7 @@ TEST(Daemon, ADoorThatCannotBeOpenedIsLoggedAndTheBlockKeptAllTheSame) {
   auto timers = std::make_shared<TimerLog>();
   Launch::ServeOptions options;
   options.machine = place.machine(true);
-  options.door = {place.door, std::string(defaultAppExecutable), {}};
+  options.door = {place.door, std::string(defaultAppExecutable), {}, {}};
   options.zoneFolder = place.zones;
   options.wallTimer = fakeTimer(timers, "wall");
   options.steadyTimer = fakeTimer(timers, "steady");
@@ -186,7 +164,7 @@ TEST(Daemon, ADoorThatCannotBeOpenedIsLoggedAndTheBlockKeptAllTheSame) {
   EXPECT_NE(log.find("\n# " + Launch::startedLine() + "\n"), std::string::npos) << log;
   EXPECT_EQ(place.folder.read("door"), "not a socket");
   settle(daemon.queue());
-  EXPECT_EQ(timers->events, (std::vector<std::string>{"wall 60.000000", "steady 60.000000"}));
+  EXPECT_EQ(timers->events, (std::vector<std::string>{"wall 60", "steady 60"}));
 }
 
 TEST(Daemon, LeavingWaitsHalfASecondThenRunsLaunchctlAndEnds) {
@@ -218,7 +196,7 @@ void serveWhenChild() {
   machine->boot = "b1";
   machine->zone = *Calendar::named("Europe/Berlin");
   options.machine = machine;
-  options.door = {base + "/door", std::getenv(kChildApp), {}};
+  options.door = {base + "/door", std::getenv(kChildApp), {}, {}};
   options.zoneFolder = base + "/zones";
   Launch::serve(std::move(options));
 }

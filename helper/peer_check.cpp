@@ -2,9 +2,11 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <climits>
+#include <fstream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -84,6 +86,21 @@ std::optional<struct stat> rootsFile(const std::string& path) {
   }
   return std::nullopt;  // the path ends in a folder
 }
+// The process id a pidfd names, as its descriptor information tells ("Pid:"); -1 once that
+// process has ended (its id may then be another's), none when it cannot be read.
+std::optional<long> pidOfPidfd(int pidfd) {
+  std::ifstream info("/proc/self/fdinfo/" + std::to_string(pidfd));
+  for (std::string line; std::getline(info, line);) {
+    if (line.rfind("Pid:", 0) != 0) continue;
+    try {
+      return std::stol(line.substr(4));
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 PeerCheck::PeerCheck(std::string_view requirement, std::string appExecutable)
@@ -112,6 +129,19 @@ bool PeerCheck::admitsProcess(pid_t pid) const {
   const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
   if (::stat(exe.c_str(), &running) != 0) return false;
   return running.st_dev == app->st_dev && running.st_ino == app->st_ino;
+}
+
+bool PeerCheck::admitsWriter(pid_t pid, int pidfd) const {
+  if (pid <= 0) return false;
+  int opened = -1;
+  if (pidfd < 0) {
+    opened = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (opened < 0) return false;
+    pidfd = opened;
+  }
+  bool admitted = admitsProcess(pid) && pidOfPidfd(pidfd) == pid;
+  if (opened >= 0) ::close(opened);
+  return admitted;
 }
 
 bool PeerCheck::admits(int socket) const {

@@ -11,6 +11,7 @@
 
 #include "core/base/json.h"
 #include "core/shieldhelper/daemon_checks.h"
+#include "helper/input_test_support.h"
 #include "helper/keeper_test_support.h"
 #include "helper/test_support.h"
 
@@ -21,18 +22,7 @@ namespace fs = std::filesystem;
 
 const Date kNow = *parseISO8601("2026-12-17T10:00:00Z");
 
-// An input whose deep work blocks one list for ten minutes from `kNow`.
-std::string sampleInput() {
-  BlockList social;
-  social.id = "social";
-  social.name = "Social media";
-  social.domains = {"example.com"};
-  VariroInput input;
-  input.variro = Variro::empty();
-  input.variro.lists = {social};
-  input.deepWork = DeepWork{"Checking the door", kNow + 600};
-  return json::encode(input);
-}
+std::string sampleInput() { return testing::sampleInput(kNow); }
 
 // A hold that began ten minutes ago and ends `until` seconds from `kNow`.
 VariroHold hold(double until) { return VariroHold{"s1", "Evenings", {}, kNow - 600, kNow + until}; }
@@ -59,7 +49,7 @@ struct ServiceTest : ::testing::Test {
       file.kept.input.holds = *holds;
       folder.write("state/state.json", file.encoded());
     }
-    keeper = std::make_shared<Keeper>(machine, queue, true);
+    keeper = std::make_shared<Keeper>(machine, queue, LookUps::inPass);
     service = std::make_unique<Service>(keeper, [this] { happened.push_back("left"); });
     machine->take();
   }
