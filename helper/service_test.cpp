@@ -211,6 +211,52 @@ TEST_F(ServiceTest, GrantedRemovalIsAnsweredBeforeTheHelperLeaves) {
   EXPECT_EQ(machine->events.back(), "# " + std::string(Keeper::removedText));
 }
 
+TEST_F(ServiceTest, ARemovalThatLeftTheSectionIsRefusedAndAfterARemovalNothingIsServed) {
+  make();
+  bool called = false;
+  std::optional<std::string> applied;
+  service->apply(sampleInput(), record(applied, called));
+  runQueue();
+  ASSERT_TRUE(applied);
+
+  // The hosts file cannot be written: the helper is not reported gone and does not leave.
+  const std::string hosts = folder.read("hosts");
+  fs::remove(folder / "hosts");
+  fs::create_directories(folder / "hosts");
+  std::optional<std::pair<bool, std::optional<std::string>>> removal;
+  auto remember = [&](bool removed, std::optional<std::string> reason) { removal.emplace(removed, std::move(reason)); };
+  service->remove(remember);
+  runQueue();
+  ASSERT_TRUE(removal);
+  EXPECT_EQ(*removal, std::make_pair(false, std::optional<std::string>(std::string(Keeper::hostsProblemText))));
+  EXPECT_TRUE(fs::exists(folder / "state/state.json"));
+
+  fs::remove(folder / "hosts");
+  folder.write("hosts", hosts);
+  happened.clear();
+  service->remove(remember);
+  runQueue();
+  EXPECT_EQ(*removal, std::make_pair(true, std::optional<std::string>()));
+  EXPECT_EQ(happened, std::vector<std::string>{"left"});
+
+  // An apply sent in the moment before the daemon leaves runs no pass and writes nothing; the
+  // answers are those of a helper that holds nothing, and a second removal does not leave again.
+  const std::string lifted = folder.read("hosts");
+  machine->take();
+  called = false;
+  std::optional<std::string> late;
+  service->apply(sampleInput(), record(late, called));
+  service->remove(remember);
+  runQueue();
+  ASSERT_TRUE(late);
+  EXPECT_EQ(json::decode<VariroHelper::Status>(*late).hosts, 0);
+  EXPECT_EQ(folder.read("hosts"), lifted);
+  EXPECT_FALSE(fs::exists(folder / "state"));
+  EXPECT_EQ(machine->take(), std::vector<std::string>{});
+  EXPECT_EQ(*removal, std::make_pair(true, std::optional<std::string>()));
+  EXPECT_EQ(happened, (std::vector<std::string>{"left", "answered"}));
+}
+
 TEST_F(ServiceTest, WhatARepliesOrTheLeavingStepThrowsStaysOutOfTheQueue) {
   make();
   int applied = 0, stated = 0, removed = 0;
