@@ -156,7 +156,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
  private:
-  static constexpr std::size_t chunk = 65536;
   enum class Phase { header, input, drain, busy };
 
   // Gives back what the connection held of the door's shares.
@@ -232,13 +231,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // Reads what has come, piece by piece, and takes each piece the writer check lets through.
   void readable() {
     while (socket_.is_open() && phase_ != Phase::busy) {
-      const std::size_t want = std::min(wanted(), chunk);
-      if (phase_ == Phase::header) {
-        // Read straight into the header.
-      } else if (buffer_.size() < want) {
-        buffer_.resize(std::min(chunk, std::max(want, std::size_t{4096})));
-      }
-      char* into = phase_ == Phase::header ? reinterpret_cast<char*>(header_.data()) + got_ : buffer_.data();
+      // Where every connection of the queue's thread reads its pieces, one at a time, before it
+      // takes them: a connection holds no buffer of its own.
+      thread_local std::array<char, 65536> buffer;
+      const std::size_t want = std::min(wanted(), buffer.size());
+      char* into = phase_ == Phase::header ? reinterpret_cast<char*>(header_.data()) + got_ : buffer.data();
       iovec vector{into, want};
       alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(sizeof(int))];
       msghdr message{};
@@ -274,7 +271,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         // A truncated control message could hide the writer: such a piece is refused too.
         const bool whole = (message.msg_flags & MSG_CTRUNC) == 0;
         if (!whole || !writer || (pidfds_ && pidfd < 0) || !check_->admitsWriter(*writer, pidfd)) {
-          shared_->note("refused", "The door refused a request written by a program that is not the app.");
+          shared_->note("refused writer", "The door refused a request written by a program that is not the app.");
           return close();
         }
       }
@@ -303,10 +300,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         return;
       case Phase::drain:
         remaining_ -= size;
-        if (remaining_ == 0) {
-          std::vector<char>().swap(buffer_);
-          answer(Kind::nothing, {});
-        }
+        if (remaining_ == 0) answer(Kind::nothing, {});
         return;
       case Phase::busy:
         return;
@@ -356,7 +350,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
     input_.clear();
     shared_->heldBytes -= std::min(shared_->heldBytes, held_);
     held_ = 0;
-    std::vector<char>().swap(buffer_);
     service_->apply(input, dataReply());
   }
 
@@ -422,7 +415,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::array<unsigned char, DoorWire::headerSize> header_{};
   std::string input_;
   std::size_t held_ = 0;  // bytes of `input_` counted in the door's share
-  std::vector<char> buffer_;
   std::string out_;
 };
 
@@ -534,7 +526,7 @@ struct DoorListener::State : std::enable_shared_from_this<DoorListener::State> {
       // Not a byte is read from or sent to a peer that is not admitted.
       std::optional<Peer> peer = PeerCheck::peerOf(fd);
       if (!peer || !shared->check->admitsProcess(peer->pid)) {
-        shared->note("refused", "The door refused a connection of a program that is not the app.");
+        shared->note("refused peer", "The door refused a connection of a program that is not the app.");
         continue;
       }
       Socket socket(acceptor.get_executor());
