@@ -579,6 +579,11 @@ DoorListener::DoorListener(asio::io_context& queue, std::shared_ptr<const Servic
   }
   // accept4 must never wait: a connection gone before it is taken leaves nothing to take.
   acceptor.non_blocking(true);
+  // Each connection takes these from the listener the moment it is accepted: bytes a peer
+  // writes before the door has turned to the new connection name their writer all the same.
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
+  ::setsockopt(fd, SOL_SOCKET, SO_PASSPIDFD, &on, sizeof on);
   acceptor.bind(asio::local::stream_protocol::endpoint(path));
   // Every user may connect; the peer check decides who is heard.
   if (::chmod(path.c_str(), 0666) != 0 || ::lstat(path.c_str(), &status) != 0) {

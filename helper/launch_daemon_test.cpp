@@ -7,7 +7,11 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -182,6 +187,8 @@ TEST(Daemon, LeavingWaitsHalfASecondThenRunsLaunchctlAndEnds) {
 // test started, and never returns.
 constexpr const char* kChildFolder = "KOVA_TEST_DAEMON";
 constexpr const char* kChildApp = "KOVA_TEST_DAEMON_APP";
+// The daemon's descriptor limit, when given.
+constexpr const char* kChildFiles = "KOVA_TEST_DAEMON_FILES";
 
 void serveWhenChild() {
   const char* folder = std::getenv(kChildFolder);
@@ -198,6 +205,12 @@ void serveWhenChild() {
   options.machine = machine;
   options.door = {base + "/door", std::getenv(kChildApp), {}, {}};
   options.zoneFolder = base + "/zones";
+  if (const char* files = std::getenv(kChildFiles)) {
+    rlimit descriptors{};
+    ::getrlimit(RLIMIT_NOFILE, &descriptors);
+    descriptors.rlim_cur = std::stoul(files);
+    ::setrlimit(RLIMIT_NOFILE, &descriptors);
+  }
   Launch::serve(std::move(options));
 }
 
@@ -210,13 +223,14 @@ class DaemonProcess : public ::testing::Test {
 
   // Starts this very test again as the daemon, admitting the app at `app`, and waits for its
   // start line.
-  void startDaemon(const std::string& app) {
+  void startDaemon(const std::string& app, std::vector<std::string> extra = {}) {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    extra.push_back(std::string(kChildFolder) + "=" + place_->folder.path());
+    extra.push_back(std::string(kChildApp) + "=" + app);
     child_ = std::make_unique<testing::Child>(
         std::vector<std::string>{self, "--gtest_filter=DaemonProcess." + test},
-        testing::inheritedEnvironment({std::string(kChildFolder) + "=" + place_->folder.path(),
-                                       std::string(kChildApp) + "=" + app}));
+        testing::inheritedEnvironment(extra));
     ASSERT_GT(child_->pid(), 0);
     ASSERT_TRUE(child_->waitForLine(Launch::startedLine(), 30s)) << child_->output();
   }
@@ -278,7 +292,12 @@ TEST_F(DaemonProcess, ARefusedPeerIsClosedUnansweredAndSigtermEndsTheDaemonWithS
   // the copy's place admits.
   const std::string copy = place_->folder / "Kova";
   fs::copy_file("/proc/self/exe", copy);
+  // What a helper killed while writing left beside the hosts file goes at the start.
+  place_->folder.write("dry/etc/hosts.kova-shield-4242", "half written");
   startDaemon(copy);
+  EXPECT_FALSE(fs::exists(place_->root + "/etc/hosts.kova-shield-4242"));
+  // A hang-up does not end the daemon: it still takes connections (and refuses this one).
+  child_->signal(SIGHUP);
 
   for (DoorWire::Kind kind : {DoorWire::Kind::status, DoorWire::Kind::remove}) {
     DoorClient door = DoorClient::connect(place_->door);
@@ -296,6 +315,73 @@ TEST_F(DaemonProcess, ARefusedPeerIsClosedUnansweredAndSigtermEndsTheDaemonWithS
 
   child_->signal(SIGTERM);
   EXPECT_EQ(child_->wait(30s), 0) << child_->output();
+  EXPECT_FALSE(fs::exists(place_->door)) << "the socket file stays behind";
+}
+
+TEST_F(DaemonProcess, ADoorHeldFullByOnePeerStillAnswersTheApp) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  if (!PeerCheck(VariroHelper::appRequirement(), self).admitsProcess(::getpid())) {
+    GTEST_SKIP() << "this test's executable " << self
+                 << " or a folder above it is not root's and closed to others, so it cannot be admitted";
+  }
+  startDaemon(self, {std::string(kChildFiles) + "=1024"});
+  // Another admitted process holds 2,000 connections open: forked, it runs the app too.
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+  const std::string door = place_->door;
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    ::close(release[1]);
+    ::close(ready[0]);
+    rlimit descriptors{4096, 4096};
+    ::setrlimit(RLIMIT_NOFILE, &descriptors);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, door.c_str(), door.size());
+    int held = 0;
+    for (int i = 0; i < 2000; ++i) {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) ++held;
+    }
+    const char done = held == 2000 ? 'y' : 'n';
+    (void)!::write(ready[1], &done, 1);
+    char ignored;
+    (void)!::read(release[0], &ignored, 1);
+    ::_exit(0);
+  }
+  ASSERT_GT(holder, 0);
+  ::close(ready[1]);
+  ::close(release[0]);
+  char done = 0;
+  pollfd waiting{ready[0], POLLIN, 0};
+  ASSERT_GT(::poll(&waiting, 1, 60000), 0);
+  ASSERT_EQ(::read(ready[0], &done, 1), 1);
+  EXPECT_EQ(done, 'y') << "the holder could not connect 2,000 times";
+
+  int answered = 0;
+  for (int i = 0; i < 70; ++i) {
+    try {
+      DoorClient app = DoorClient::connect(door);
+      app.setTimeout(10s);
+      if (app.status()) ++answered;
+    } catch (const DoorClient::Failure& failure) {
+      ADD_FAILURE() << "request " << i << ": " << failure.what();
+    }
+  }
+  ::close(release[1]);
+  ::close(ready[0]);
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  child_->signal(SIGTERM);
+  EXPECT_EQ(child_->wait(30s), 0) << child_->output();
+  // The caps were logged, once.
+  const std::string output = child_->output();
+  EXPECT_EQ(answered, 70) << output;
+  const std::string line = "The door closed a connection to stay within its limits.";
+  EXPECT_NE(output.find(line), std::string::npos) << output;
+  EXPECT_EQ(output.find(line), output.rfind(line)) << output;
 }
 
 }  // namespace
