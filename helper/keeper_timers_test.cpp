@@ -282,3 +282,41 @@ TEST(PassTimers, RealTimersFireOnceAtTheirLatestDeadline) {
 
 }  // namespace
 }  // namespace kova
+
+namespace kova {
+namespace {
+
+TEST(KeeperLookUps, OneLookUpRunsAtATimeOnOneThreadAndTheNewestNamesWin) {
+  Started started(std::nullopt, LookUps::inBackground);
+  started.machine->found = {"203.0.113.5"};
+  started.machine->hold();
+  auto site = [](int i) {
+    VariroInput input = deepWork(3600);
+    input.variro.lists[0].domains = {"s" + std::to_string(i) + ".test"};
+    return input;
+  };
+  runOnQueue(started.queue, [&] { started.keeper->pass(site(0)); });
+  // The first look-up is under way (held by the machine) before the others are asked for.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (started.machine->asked().empty()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the first look-up never began";
+    std::this_thread::yield();
+  }
+  for (int i = 1; i < 30; ++i) runOnQueue(started.queue, [&] { started.keeper->pass(site(i)); });
+  started.machine->release();
+
+  auto guard = asio::make_work_guard(started.queue);
+  started.queue.restart();
+  while (started.machine->asked().size() < 2 || started.keeper->file().kept.cutAddresses.empty()) {
+    ASSERT_EQ(started.queue.run_one_for(20s), 1u) << "the look-ups never came back";
+  }
+  started.queue.poll();
+  const auto asked = started.machine->asked();
+  ASSERT_EQ(asked.size(), 2u) << "only the first and the newest names are looked up";
+  EXPECT_EQ(asked[0].first, (std::vector<std::string>{"m.s0.test", "s0.test", "www.s0.test"}));
+  EXPECT_EQ(asked[1].first, (std::vector<std::string>{"m.s29.test", "s29.test", "www.s29.test"}));
+  EXPECT_EQ(asked[0].second, asked[1].second) << "both on the keeper's one look-up thread";
+}
+
+}  // namespace
+}  // namespace kova
