@@ -20,6 +20,7 @@
 #include "core/shieldhelper/packet_filter.h"
 #include "helper/bundle_info.h"
 #include "helper/system_info.h"
+#include "helper/system_zone.h"
 
 namespace kova {
 namespace {
@@ -105,7 +106,7 @@ VariroDaemon::Clock RealMachine::clock() const {
   return reading;
 }
 
-Calendar RealMachine::calendar() const { return Calendar::system(); }
+Calendar RealMachine::calendar() const { return SystemZone::calendar(); }
 
 std::string RealMachine::hostsPath() const { return "/etc/hosts"; }
 

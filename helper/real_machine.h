@@ -52,7 +52,8 @@ class RealMachine : public Machine {
 
   // wall: the current time; uptime: the boot-time clock; boot: `bootSession`.
   VariroDaemon::Clock clock() const override;
-  // The system's time zone, read afresh.
+  // The system's time zone, read afresh (`SystemZone::calendar`: also where /etc/localtime is a
+  // copy of a zone file).
   Calendar calendar() const override;
   // "/etc/hosts", the state file in `VariroHelper::supportFolder`, and the installed helper and
   // property list of `VariroHelper`.
