@@ -511,7 +511,7 @@ struct DoorListener::State : std::enable_shared_from_this<DoorListener::State> {
   // Takes the connections waiting at the socket, a few at a time so that a flood of them
   // leaves the queue's other work its turn, and serves those the peer check admits.
   void take() {
-    for (int taken = 0; taken < 16 && !closed; ++taken) {
+    for (int taken = 0; taken < 4 && !closed; ++taken) {
       const int fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) {
         if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) continue;

@@ -5,7 +5,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <mutex>
 #include <fstream>
 #include <string_view>
 #include <utility>
@@ -120,14 +122,37 @@ std::optional<Peer> PeerCheck::peerOf(int socket) {
 bool PeerCheck::admitsProcess(pid_t pid) const {
   if (!requirementReads_ || pid <= 0) return false;
 
-  const std::optional<struct stat> app = rootsFile(appExecutable_);
-  if (!app) return false;
-
   // The kernel's link to the file the process runs: stat follows it to that very file, even
   // when it has been renamed or removed since.
   struct stat running {};
   const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
   if (::stat(exe.c_str(), &running) != 0) return false;
+
+  // A flood of other programs is refused on a quick look: what they run is not the app's file
+  // as the last walk (within a second) found it, and the installed path still leads there.
+  // Admitting always walks the whole path afresh.
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard<std::mutex> hold(lastApp_->lock);
+    struct stat installed {};
+    if (lastApp_->found && now - lastApp_->at < std::chrono::seconds(1) &&
+        (running.st_dev != lastApp_->device || running.st_ino != lastApp_->inode) &&
+        ::stat(appExecutable_.c_str(), &installed) == 0 && installed.st_dev == lastApp_->device &&
+        installed.st_ino == lastApp_->inode) {
+      return false;
+    }
+  }
+  const std::optional<struct stat> app = rootsFile(appExecutable_);
+  {
+    std::lock_guard<std::mutex> hold(lastApp_->lock);
+    lastApp_->found = app.has_value();
+    lastApp_->at = now;
+    if (app) {
+      lastApp_->device = app->st_dev;
+      lastApp_->inode = app->st_ino;
+    }
+  }
+  if (!app) return false;
   return running.st_dev == app->st_dev && running.st_ino == app->st_ino;
 }
 

@@ -26,7 +26,10 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,8 +75,18 @@ class PeerCheck {
   bool requirementReads() const { return requirementReads_; }
 
  private:
+  // The app's file as the last full walk found it, for refusing other programs quickly.
+  struct LastApp {
+    std::mutex lock;
+    bool found = false;
+    std::chrono::steady_clock::time_point at;
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+
   bool requirementReads_;
   std::string appExecutable_;
+  std::shared_ptr<LastApp> lastApp_ = std::make_shared<LastApp>();
 };
 
 }  // namespace kova
