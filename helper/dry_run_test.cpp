@@ -296,6 +296,20 @@ TEST_F(DryRunTest, RemovalTakesTheSectionOutOfTheHostsFile) {
   EXPECT_EQ(log(), joined({wrote(0), flushAnchor, {"# The shield's helper took itself off this Mac."}}));
 }
 
+TEST_F(DryRunTest, ARemovalThatCannotTakeTheSectionOutIsRefusedNotRemoved) {
+  ASSERT_EQ(command(at("2026-12-17T09:00:00Z", "100"), {"apply", inputPath("deep-work.json")}).status, 0);
+  // Something that is not a file stands in the hosts file's place.
+  fs::remove(root_ + "/etc/hosts");
+  fs::create_directories(root_ + "/etc/hosts");
+  giveAway(root_);
+  clearLog();
+  Outcome refused = command(at("2026-12-17T09:05:00Z", "400"), {"remove"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "The shield could not write to the hosts file.\n");
+  EXPECT_TRUE(has("state/state.json")) << "the helper stays whole";
+  EXPECT_EQ(log(), Lines{});
+}
+
 struct ClockCase {
   const char* label;
   const char* now;
