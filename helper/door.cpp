@@ -508,10 +508,12 @@ struct DoorListener::State : std::enable_shared_from_this<DoorListener::State> {
     });
   }
 
-  // Takes the connections waiting at the socket, a few at a time so that a flood of them
-  // leaves the queue's other work its turn, and serves those the peer check admits.
+  // Takes the next connection waiting at the socket and serves it when the peer check admits
+  // it. One connection per turn of the queue: a flood of them then costs each request of the
+  // app at most one refusal's wait, not a batch's.
   void take() {
-    for (int taken = 0; taken < 4 && !closed; ++taken) {
+    // Connections that went away before they were taken do not count as the turn's one.
+    for (int tries = 0; tries < 8 && !closed; ++tries) {
       const int fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) {
         if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) continue;
@@ -527,14 +529,15 @@ struct DoorListener::State : std::enable_shared_from_this<DoorListener::State> {
       std::optional<Peer> peer = PeerCheck::peerOf(fd);
       if (!peer || !shared->check->admitsProcess(peer->pid)) {
         shared->note("refused peer", "The door refused a connection of a program that is not the app.");
-        continue;
+        return;
       }
       Socket socket(acceptor.get_executor());
       asio::error_code assigned;
       socket.assign(asio::local::stream_protocol(), fd, assigned);
-      if (assigned) continue;
+      if (assigned) return;
       held.fd = -1;  // the socket holds it now
       serve(std::move(socket), service, shared, peer->pid);
+      return;
     }
   }
 
