@@ -20,6 +20,8 @@
 #include <functional>
 #include <mutex>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -402,12 +404,13 @@ int writeFromAnotherProgram(int fd, const std::string& octalBytes) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A copy of this program, started with KOVA_TEST_FLOOD=<door>, connects to the door and hangs up
-// again and again (a flood the door does not admit) until the file <door>.stop appears or 20,000
-// connections were made.
-TEST(DoorFlood, ConnectsUntilToldToStop) {
+// A copy of this program started with KOVA_TEST_FLOOD=<door> is the flood of
+// DoorTest.EveryRequestIsJudgedByItsWriterNotByWhoConnected: it connects to the door and hangs up
+// again and again (a program the door does not admit) until the file <door>.stop appears or
+// 20,000 connections were made, before any test runs, and never returns.
+[[maybe_unused]] const bool floodWhenAsked = [] {
   const char* door = std::getenv("KOVA_TEST_FLOOD");
-  if (door == nullptr) GTEST_SKIP() << "only as the flood of DoorTest.EveryRequestIsJudgedByItsWriterNotByWhoConnected";
+  if (door == nullptr) return false;
   const std::string stop = std::string(door) + ".stop";
   for (int i = 0; i < 20000 && !fs::exists(stop); ++i) {
     try {
@@ -415,7 +418,9 @@ TEST(DoorFlood, ConnectsUntilToldToStop) {
     } catch (const DoorClient::Failure&) {
     }
   }
-}
+  std::fflush(nullptr);
+  ::_exit(0);
+}();
 
 TEST_F(DoorTest, EveryRequestIsJudgedByItsWriterNotByWhoConnected) {
   const fs::path self = fs::read_symlink("/proc/self/exe");
@@ -449,8 +454,7 @@ TEST_F(DoorTest, EveryRequestIsJudgedByItsWriterNotByWhoConnected) {
 
   const std::string copy = folder / "flood";
   fs::copy_file("/proc/self/exe", copy);
-  testing::Child flood({copy, "--gtest_filter=DoorFlood.ConnectsUntilToldToStop"},
-                       testing::inheritedEnvironment({"KOVA_TEST_FLOOD=" + path}));
+  testing::Child flood({copy}, testing::inheritedEnvironment({"KOVA_TEST_FLOOD=" + path}));
   ASSERT_TRUE(log.waitFor("The door refused a connection of a program that is not the app.", 30s))
       << "the flood did not begin";
   race("under a flood");
