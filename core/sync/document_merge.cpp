@@ -267,12 +267,13 @@ AppData merge(const AppData* baseCopy, const AppData& localCopy, const AppData& 
   w.endObject();
 
   // 9. The rebuilt document, every missing key at its default.
-  AppData merged;
-  try {
-    merged = AppData::decode(w.text());
-  } catch (const DecodeError&) {
-    throw Failure(std::string(notTogetherMessage));
-  }
+  const AppData merged = [&] {
+    try {
+      return AppData::decode(w.text());
+    } catch (const DecodeError&) {
+      throw Failure(std::string(notTogetherMessage));
+    }
+  }();
 
   // 10. Local or the server's copy itself when the rebuilt one only reorders exactly one of them.
   const bool likeLocal = sameContent(merged, local);
