@@ -184,6 +184,9 @@ struct Three {
 };
 
 void BM_SyncMerge(benchmark::State& state) {
+  const Copies& c = copies();
+  const AppData merged = Sync::merge(&c.base, c.local, c.server);
+  if (merged == c.local || merged == c.server) state.SkipWithError("the edits did not need a merge");
   runMerge(state, [](const Copies& c) { return Three{&c.base, &c.local, &c.server}; });
 }
 BENCHMARK(BM_SyncMerge)->Unit(benchmark::kMillisecond);
