@@ -142,7 +142,8 @@ std::optional<nlohmann::json> normalizedSettings(const nlohmann::json& settings)
   for (auto& value : normalized) {
     if (!value.is_array() || !std::all_of(value.begin(), value.end(), isWholeNumber)) continue;
     // nlohmann compares two integers exactly and an integer with a float as floats.
-    std::stable_sort(value.begin(), value.end());
+    auto& numbers = value.get_ref<nlohmann::json::array_t&>();
+    std::stable_sort(numbers.begin(), numbers.end());
   }
   return normalized;
 }

@@ -44,9 +44,10 @@ inline constexpr std::string_view notTogetherMessage =
 
 // The merged document of `base` (null when there is none), `local` and `server`. Fails, with
 // nothing changed, with `Failure`: `newerVersionMessage` when a merge is needed and local or the
-// server's copy is above `newestVersion`; `notTogetherMessage` when the rebuilt document cannot be
-// written or read back as a document. `EncodeError` as it stands when a copy's settings or days,
-// or a merged part, hold a number JSON cannot hold.
+// server's copy is above `newestVersion`; `unreadableMessage` when a copy's settings or one of its
+// days does not read back as a JSON object; `notTogetherMessage` when the rebuilt document cannot
+// be written or read back as a document. `EncodeError` as it stands when a copy's settings or
+// days, or a merged part, hold a number JSON cannot hold.
 AppData merge(const AppData* base, const AppData& local, const AppData& server);
 
 // Whether two documents are equal up to the order of their lists: `tasks`, `focusSessions`,

@@ -341,6 +341,21 @@ TEST(DocumentMergeTest, ANumberJsonCannotHoldFailsWithTheEncoderError) {
   EXPECT_THROW(merge(&base, local, server), EncodeError);
 }
 
+TEST(DocumentMergeTest, ARebuiltDocumentThatDoesNotReadBackFailsTheMerge) {
+  const AppData& base = agreed();
+  AppData local = base, server = base;
+  // A workout id that is no UUID is held in memory but cannot be read back from JSON.
+  local.sessions.push_back(WorkoutSession::make("not-a-uuid", std::nullopt, "Legs", at(5, 0), at(6, 0), {},
+                                                std::nullopt));
+  server.settings.bedtimeMinutes = 1350;
+  try {
+    merge(&base, local, server);
+    ADD_FAILURE() << "the merge gave a document that does not read back";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.message(), "The two copies of the data could not be brought together.");
+  }
+}
+
 TEST(DocumentMergeTest, TheListsOfTheMergedDocumentInTheirOrders) {
   AppData base = agreed();
   base.variro.lists.push_back(BlockList{"work", "Work", {"example.com"}, {}, std::nullopt, at(3, 0)});
