@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
 #include "core/base/text.h"
@@ -76,22 +75,26 @@ std::vector<FocusSession> settleFocusSessions(std::vector<FocusSession> sessions
   return sessions;
 }
 
-std::vector<FavoriteMeal> orderFavorites(std::vector<FavoriteMeal> merged,
-                                         const std::vector<FavoriteMeal>& base) {
-  std::unordered_map<std::string_view, std::size_t> positions;
+FavoritePositions favoritePositions(const std::vector<FavoriteMeal>& base) {
+  FavoritePositions positions;
   positions.reserve(base.size());
   for (std::size_t i = 0; i < base.size(); ++i) positions.try_emplace(base[i].id, i);
+  return positions;
+}
 
-  auto position = [&](const FavoriteMeal& favorite) -> const std::size_t* {
-    auto found = positions.find(favorite.id);
-    return found == positions.end() ? nullptr : &found->second;
-  };
+bool favoriteBefore(const FavoriteMeal& a, const FavoriteMeal& b, const FavoritePositions& positions) {
+  auto pa = positions.find(a.id), pb = positions.find(b.id);
+  const bool placedA = pa != positions.end(), placedB = pb != positions.end();
+  if (placedA && placedB) return pa->second < pb->second;
+  if (placedA || placedB) return placedA;
+  return std::tie(a.modifiedAt, a.id) < std::tie(b.modifiedAt, b.id);
+}
+
+std::vector<FavoriteMeal> orderFavorites(std::vector<FavoriteMeal> merged,
+                                         const std::vector<FavoriteMeal>& base) {
+  const FavoritePositions positions = favoritePositions(base);
   std::stable_sort(merged.begin(), merged.end(), [&](const FavoriteMeal& a, const FavoriteMeal& b) {
-    const std::size_t* pa = position(a);
-    const std::size_t* pb = position(b);
-    if (pa && pb) return *pa < *pb;
-    if (pa || pb) return pa != nullptr;
-    return std::tie(a.modifiedAt, a.id) < std::tie(b.modifiedAt, b.id);
+    return favoriteBefore(a, b, positions);
   });
   return merged;
 }

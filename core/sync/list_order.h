@@ -12,6 +12,9 @@
 // Nothing here fails.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/model/app_data.h"
@@ -42,9 +45,17 @@ void sortSchedules(std::vector<BlockSchedule>& schedules);
 // list keeps its length and order.
 std::vector<FocusSession> settleFocusSessions(std::vector<FocusSession> sessions);
 
-// The merged favourites ordered against the base's list (empty when no base takes part): those the
-// base held first, in the base's order (an id held twice counts at its first place), then the
-// others by `modifiedAt`, then id.
+// The places of the base's favourites: each id at its first index. The views point into `base`.
+using FavoritePositions = std::unordered_map<std::string_view, std::size_t>;
+FavoritePositions favoritePositions(const std::vector<FavoriteMeal>& base);
+
+// Whether favourite `a` comes before `b`: of two with a place in the base, the earlier place; one
+// with a place before one without; two without by `modifiedAt`, then id.
+bool favoriteBefore(const FavoriteMeal& a, const FavoriteMeal& b, const FavoritePositions& positions);
+
+// The merged favourites sorted stably by `favoriteBefore` against the base's list (empty when no
+// base takes part): those the base held first, in the base's order, then the others, the oldest
+// change first.
 std::vector<FavoriteMeal> orderFavorites(std::vector<FavoriteMeal> merged,
                                          const std::vector<FavoriteMeal>& base);
 
