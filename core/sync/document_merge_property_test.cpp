@@ -428,13 +428,20 @@ void checkNothingLost(const AppData& base, const AppData& local, const AppData& 
 }
 
 TEST(DocumentMergePropertyTest, NothingLostTheSameResultEveryTimeAndTheSidesSwapped) {
+  struct Copies {
+    AppData base, local, server;
+  };
+  auto copies = [](uint64_t seed) {
+    Random r{seed * 0x9E3779B97F4A7C15u};
+    AppData base = randomBase(r);
+    AppData local = editedCopy(base, r, 'l', kAgreed + 1000);
+    AppData server = editedCopy(base, r, 's', kAgreed + 1000 + r.below(2) * 500);
+    return Copies{std::move(base), std::move(local), std::move(server)};
+  };
   constexpr uint64_t kSeeds = 400;
   for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    Random r{seed * 0x9E3779B97F4A7C15u};
-    const AppData base = randomBase(r);
-    const AppData local = editedCopy(base, r, 'l', kAgreed + 1000);
-    const AppData server = editedCopy(base, r, 's', kAgreed + 1000 + r.below(2) * 500);
+    const auto [base, local, server] = copies(seed);
 
     std::optional<AppData> merged;
     try {
@@ -444,7 +451,9 @@ TEST(DocumentMergePropertyTest, NothingLostTheSameResultEveryTimeAndTheSidesSwap
       return;
     }
     checkNothingLost(base, local, server, *merged);
-    EXPECT_EQ(merge(&base, local, server), *merged) << "the same inputs gave another document";
+    // The same inputs, built again apart from these: the same document.
+    const Copies again = copies(seed);
+    EXPECT_EQ(merge(&again.base, again.local, again.server), *merged) << "the same inputs gave another document";
     EXPECT_TRUE(sameContent(merge(&base, server, local), *merged)) << "swapping the sides changed the content";
     // One failing seed is enough to go on with; the trace above names it.
     if (testing::Test::HasFailure()) return;
