@@ -368,7 +368,7 @@ std::map<std::string, WorkoutSession> byID(const std::vector<WorkoutSession>& se
   return map;
 }
 
-// A day's JSON form with the sleep entries as a false confirmation leaves them: absent.
+// A day's JSON form; absent when the document holds no such day.
 std::optional<nlohmann::json> dayJSON(const DayMap& days, const std::string& key) {
   auto found = days.find(key);
   if (found == days.end()) return std::nullopt;
