@@ -1,0 +1,76 @@
+#include "core/workouts/lift_history.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+
+#include "core/training/exercise_library.h"
+
+namespace kova::Workouts {
+
+std::optional<Date> latestDate(const std::vector<Date>& dates) {
+  if (dates.empty()) return std::nullopt;
+  Date latest = dates.front();
+  for (Date d : dates) {
+    if (d > latest) latest = d;
+  }
+  return latest;
+}
+
+std::optional<LoggedSet> loggedSet(const SessionSet& set) {
+  if (!set.completedAt || !set.weight || set.reps <= 0) return std::nullopt;
+  LoggedSet logged{*set.weight, static_cast<int>(std::min<int64_t>(set.reps, INT_MAX)), std::nullopt, false};
+  if (set.target && set.reps < set.target->reps &&
+      *set.weight >= set.target->weight.value_or(*set.weight) - 0.01) {
+    logged.rir = 0;
+  }
+  return logged;
+}
+
+std::optional<ExerciseLog> exerciseLog(const SessionExercise& exercise, Date date) {
+  ExerciseLog log{date, {}, exercise.phase};
+  for (const SessionSet& set : exercise.sets) {
+    if (std::optional<LoggedSet> logged = loggedSet(set)) log.sets.push_back(*logged);
+  }
+  if (log.sets.empty()) return std::nullopt;
+  return log;
+}
+
+std::vector<ExerciseLog> history(std::string_view exerciseID, const std::vector<WorkoutSession>& sessions) {
+  // The document appends sessions as they finish, so they are nearly always in order already;
+  // only then is the walk free of a sort.
+  std::vector<const WorkoutSession*> ordered;
+  ordered.reserve(sessions.size());
+  for (const WorkoutSession& s : sessions) ordered.push_back(&s);
+  const auto earlier = [](const WorkoutSession* a, const WorkoutSession* b) { return a->startedAt < b->startedAt; };
+  if (!std::is_sorted(ordered.begin(), ordered.end(), earlier)) {
+    std::stable_sort(ordered.begin(), ordered.end(), earlier);
+  }
+  std::vector<ExerciseLog> logs;
+  for (const WorkoutSession* session : ordered) {
+    for (const SessionExercise& exercise : session->exercises) {
+      if (exercise.exerciseID != exerciseID) continue;
+      if (std::optional<ExerciseLog> log = exerciseLog(exercise, session->startedAt)) logs.push_back(std::move(*log));
+    }
+  }
+  return logs;
+}
+
+std::optional<int> daysSinceTrained(Muscle muscle, const std::vector<WorkoutSession>& sessions, Date now,
+                                    const Calendar& calendar) {
+  std::optional<Date> latest;
+  for (const WorkoutSession& session : sessions) {
+    if (latest && session.startedAt <= *latest) continue;  // cannot move the answer
+    const bool counts = std::any_of(session.exercises.begin(), session.exercises.end(), [&](const SessionExercise& e) {
+      if (std::none_of(e.sets.begin(), e.sets.end(), [](const SessionSet& s) { return s.isDone(); })) return false;
+      const ExerciseDefinition* definition = ExerciseLibrary::definition(e.exerciseID);
+      return definition != nullptr && definition->primary == muscle;
+    });
+    if (counts) latest = session.startedAt;
+  }
+  if (!latest) return std::nullopt;
+  const long long days = calendar.daysBetween(calendar.startOfDay(*latest), calendar.startOfDay(now));
+  return static_cast<int>(std::clamp<long long>(days, 0, INT_MAX));
+}
+
+}  // namespace kova::Workouts
