@@ -1,0 +1,133 @@
+#include "core/workouts/session_summary.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "core/base/numbers.h"
+#include "core/model/describe.h"
+#include "core/training/exercise_library.h"
+#include "core/workouts/lift_history.h"
+#include "core/workouts/set_logging.h"
+
+namespace kova::Workouts {
+namespace {
+
+// A record must beat the earlier best by more than this factor, so that rounding of loads and
+// body weight does not make records of equal sets.
+constexpr double kRecordMargin = 1.0005;
+
+// The index of the done set with the highest estimate (the earliest of equal ones), and the
+// estimate; none without a done set.
+std::optional<std::pair<std::size_t, double>> best(const SessionExercise& exercise,
+                                                   const ExerciseDefinition* definition, double bodyWeight) {
+  std::optional<std::pair<std::size_t, double>> found;
+  for (std::size_t i = 0; i < exercise.sets.size(); ++i) {
+    const SessionSet& set = exercise.sets[i];
+    if (!set.isDone()) continue;
+    const double estimate = estimatedMax(set.reps, definition, set.weight.value_or(0), bodyWeight).value;
+    if (!found || estimate > found->second) found = {i, estimate};
+  }
+  return found;
+}
+
+}  // namespace
+
+double effectiveLoad(const ExerciseDefinition* definition, double weight, double bodyWeight) {
+  if (definition == nullptr) return weight;
+  switch (definition->loadMode.kind) {
+    case LoadMode::Case::external:
+      return weight;
+    case LoadMode::Case::perHand:
+      return 2 * weight;
+    case LoadMode::Case::bodyweight:
+      return std::max(0.0, weight + definition->loadMode.fraction * bodyWeight);
+  }
+  return weight;
+}
+
+double volume(const WorkoutSession& session, double bodyWeight) {
+  double total = 0;
+  for (const SessionExercise& exercise : session.exercises) {
+    const ExerciseDefinition* definition = ExerciseLibrary::definition(exercise.exerciseID);
+    for (const SessionSet& set : exercise.sets) {
+      if (set.isDone()) total += static_cast<double>(set.reps) * effectiveLoad(definition, set.weight.value_or(0), bodyWeight);
+    }
+  }
+  return total;
+}
+
+MaxEstimate estimatedMax(int64_t reps, const ExerciseDefinition* definition, double weight, double bodyWeight) {
+  double load = weight;
+  if (definition != nullptr && definition->loadMode.isBodyweight()) load += definition->loadMode.fraction * bodyWeight;
+  if (!(load > 0)) return MaxEstimate{false, 0};
+  if (reps <= 0) return MaxEstimate{true, 0};
+  if (reps == 1) return MaxEstimate{true, load};
+  return MaxEstimate{true, load * (1 + static_cast<double>(reps) / 30)};
+}
+
+std::optional<BestSet> bestSet(const SessionExercise& exercise, double bodyWeight) {
+  const auto found = best(exercise, ExerciseLibrary::definition(exercise.exerciseID), bodyWeight);
+  if (!found) return std::nullopt;
+  return BestSet{exercise.sets[found->first], found->second};
+}
+
+SessionSummary summary(const WorkoutSession& session, const AppData& data) {
+  const double bodyWeight = data.settings.bodyweight;
+  std::vector<const WorkoutSession*> earlier;
+  for (const WorkoutSession& other : data.sessions) {
+    if (other.id != session.id && other.startedAt < session.startedAt) earlier.push_back(&other);
+  }
+
+  SessionSummary result;
+  result.name = session.name;
+  result.volume = volume(session, bodyWeight);
+  result.sets = static_cast<int64_t>(session.doneSetCount());
+
+  const auto comparable = std::find_if(earlier.rbegin(), earlier.rend(), [&](const WorkoutSession* other) {
+    return session.workoutID ? other->workoutID == session.workoutID : other->name == session.name;
+  });
+  if (comparable != earlier.rend()) {
+    const double last = volume(**comparable, bodyWeight);
+    if (last > 0) result.versusLast = (result.volume / last - 1) * 100;
+  }
+
+  for (const SessionExercise& exercise : session.exercises) {
+    const ExerciseDefinition* definition = ExerciseLibrary::definition(exercise.exerciseID);
+    const auto mine = best(exercise, definition, bodyWeight);
+    if (!mine) continue;
+    if (std::any_of(result.records.begin(), result.records.end(),
+                    [&](const LiftRecord& r) { return r.exerciseID == exercise.exerciseID; })) {
+      continue;
+    }
+    std::optional<double> before;
+    for (const WorkoutSession* other : earlier) {
+      for (const SessionExercise& past : other->exercises) {
+        if (past.exerciseID != exercise.exerciseID) continue;
+        if (const auto theirs = best(past, definition, bodyWeight)) before = std::max(before.value_or(theirs->second), theirs->second);
+      }
+    }
+    if (!before || !(mine->second > *before * kRecordMargin)) continue;
+    const SessionSet& set = exercise.sets[mine->first];
+    result.records.push_back(LiftRecord{exercise.exerciseID,
+                                        definition != nullptr ? sentenceName(*definition) : exercise.exerciseID,
+                                        set.weight.value_or(0), set.reps, setText(set.weight, set.reps, definition)});
+  }
+
+  Date end = session.startedAt;
+  if (session.finishedAt) {
+    end = *session.finishedAt;
+  } else {
+    std::vector<Date> completed;
+    for (const SessionExercise& exercise : session.exercises) {
+      for (const SessionSet& set : exercise.sets) {
+        if (set.completedAt) completed.push_back(*set.completedAt);
+      }
+    }
+    if (std::optional<Date> last = latestDate(completed)) end = *last;
+  }
+  result.minutes = clampToInt64(roundHalfAway((end - session.startedAt) / 60), 1, INT64_MAX, 1);
+  return result;
+}
+
+}  // namespace kova::Workouts
