@@ -36,9 +36,11 @@ std::optional<ExerciseLog> exerciseLog(const SessionExercise& exercise, Date dat
   return log;
 }
 
-std::vector<ExerciseLog> history(std::string_view exerciseID, const std::vector<WorkoutSession>& sessions) {
-  // The document appends sessions as they finish, so they are nearly always in order already;
-  // only then is the walk free of a sort.
+namespace {
+
+// The sessions by `startedAt`, earliest first, equal ones in their order. The document appends
+// sessions as they finish, so they are nearly always in order already and no sort is needed.
+std::vector<const WorkoutSession*> chronological(const std::vector<WorkoutSession>& sessions) {
   std::vector<const WorkoutSession*> ordered;
   ordered.reserve(sessions.size());
   for (const WorkoutSession& s : sessions) ordered.push_back(&s);
@@ -46,8 +48,18 @@ std::vector<ExerciseLog> history(std::string_view exerciseID, const std::vector<
   if (!std::is_sorted(ordered.begin(), ordered.end(), earlier)) {
     std::stable_sort(ordered.begin(), ordered.end(), earlier);
   }
+  return ordered;
+}
+
+bool hasDoneSet(const SessionExercise& exercise) {
+  return std::any_of(exercise.sets.begin(), exercise.sets.end(), [](const SessionSet& s) { return s.isDone(); });
+}
+
+}  // namespace
+
+std::vector<ExerciseLog> history(std::string_view exerciseID, const std::vector<WorkoutSession>& sessions) {
   std::vector<ExerciseLog> logs;
-  for (const WorkoutSession* session : ordered) {
+  for (const WorkoutSession* session : chronological(sessions)) {
     for (const SessionExercise& exercise : session->exercises) {
       if (exercise.exerciseID != exerciseID) continue;
       if (std::optional<ExerciseLog> log = exerciseLog(exercise, session->startedAt)) logs.push_back(std::move(*log));
@@ -62,14 +74,46 @@ std::optional<int> daysSinceTrained(Muscle muscle, const std::vector<WorkoutSess
   for (const WorkoutSession& session : sessions) {
     if (latest && session.startedAt <= *latest) continue;  // cannot move the answer
     const bool counts = std::any_of(session.exercises.begin(), session.exercises.end(), [&](const SessionExercise& e) {
-      if (std::none_of(e.sets.begin(), e.sets.end(), [](const SessionSet& s) { return s.isDone(); })) return false;
+      if (!hasDoneSet(e)) return false;
       const ExerciseDefinition* definition = ExerciseLibrary::definition(e.exerciseID);
       return definition != nullptr && definition->primary == muscle;
     });
     if (counts) latest = session.startedAt;
   }
-  if (!latest) return std::nullopt;
-  const long long days = calendar.daysBetween(calendar.startOfDay(*latest), calendar.startOfDay(now));
+  return daysSince(latest, now, calendar);
+}
+
+std::map<std::string, std::vector<ExerciseLog>, std::less<>> histories(const std::set<std::string, std::less<>>& exerciseIDs,
+                                                                      const std::vector<WorkoutSession>& sessions) {
+  std::map<std::string, std::vector<ExerciseLog>, std::less<>> logs;
+  for (const std::string& id : exerciseIDs) logs[id];
+  for (const WorkoutSession* session : chronological(sessions)) {
+    for (const SessionExercise& exercise : session->exercises) {
+      const auto found = logs.find(exercise.exerciseID);
+      if (found == logs.end()) continue;
+      if (std::optional<ExerciseLog> log = exerciseLog(exercise, session->startedAt)) found->second.push_back(std::move(*log));
+    }
+  }
+  return logs;
+}
+
+std::map<Muscle, Date> lastTrained(const std::vector<WorkoutSession>& sessions) {
+  std::map<Muscle, Date> latest;
+  for (const WorkoutSession& session : sessions) {
+    for (const SessionExercise& exercise : session.exercises) {
+      if (!hasDoneSet(exercise)) continue;
+      const ExerciseDefinition* definition = ExerciseLibrary::definition(exercise.exerciseID);
+      if (definition == nullptr) continue;
+      const auto [at, added] = latest.emplace(definition->primary, session.startedAt);
+      if (!added && session.startedAt > at->second) at->second = session.startedAt;
+    }
+  }
+  return latest;
+}
+
+std::optional<int> daysSince(std::optional<Date> last, Date now, const Calendar& calendar) {
+  if (!last) return std::nullopt;
+  const long long days = calendar.daysBetween(calendar.startOfDay(*last), calendar.startOfDay(now));
   return static_cast<int>(std::clamp<long long>(days, 0, INT_MAX));
 }
 

@@ -4,7 +4,11 @@
 // history. The workout in progress is never part of it: callers pass `AppData::sessions`.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,5 +44,20 @@ std::vector<ExerciseLog> history(std::string_view exerciseID, const std::vector<
 // negative); none when no session did.
 std::optional<int> daysSinceTrained(Muscle muscle, const std::vector<WorkoutSession>& sessions, Date now,
                                     const Calendar& calendar);
+
+// ---- Several lifts at once ----
+// Starting a workout prescribes every lift of it; these walk the sessions once for all of them.
+
+// `history` of each of the ids, under its id (an id without logs maps to an empty list).
+std::map<std::string, std::vector<ExerciseLog>, std::less<>> histories(const std::set<std::string, std::less<>>& exerciseIDs,
+                                                                      const std::vector<WorkoutSession>& sessions);
+
+// For each muscle, the latest `startedAt` of the sessions that trained it as `daysSinceTrained`
+// counts them; muscles no session trained are missing.
+std::map<Muscle, Date> lastTrained(const std::vector<WorkoutSession>& sessions);
+
+// The whole calendar days from the day of `last` to the day of `now`, 0 when negative; none
+// without `last`.
+std::optional<int> daysSince(std::optional<Date> last, Date now, const Calendar& calendar);
 
 }  // namespace kova::Workouts

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/base/numbers.h"
 #include "core/model/describe.h"
@@ -74,44 +76,64 @@ std::optional<BestSet> bestSet(const SessionExercise& exercise, double bodyWeigh
 
 SessionSummary summary(const WorkoutSession& session, const AppData& data) {
   const double bodyWeight = data.settings.bodyweight;
-  std::vector<const WorkoutSession*> earlier;
-  for (const WorkoutSession& other : data.sessions) {
-    if (other.id != session.id && other.startedAt < session.startedAt) earlier.push_back(&other);
-  }
-
   SessionSummary result;
   result.name = session.name;
   result.volume = volume(session, bodyWeight);
   result.sets = static_cast<int64_t>(session.doneSetCount());
 
-  const auto comparable = std::find_if(earlier.rbegin(), earlier.rend(), [&](const WorkoutSession* other) {
-    return session.workoutID ? other->workoutID == session.workoutID : other->name == session.name;
-  });
-  if (comparable != earlier.rend()) {
-    const double last = volume(**comparable, bodyWeight);
+  // One walk over the earlier sessions finds the last comparable one and the best earlier
+  // estimate of every lift of this session. The lifts are few, so they are looked up in a short
+  // list by length first; a session's id is compared only when the session has something to add.
+  struct Lift {
+    std::string_view exerciseID;
+    const ExerciseDefinition* definition = nullptr;
+    std::optional<double> best;
+  };
+  std::vector<Lift> lifts;
+  const auto liftOf = [&lifts](std::string_view id) -> Lift* {
+    for (Lift& lift : lifts) {
+      if (lift.exerciseID.size() == id.size() && lift.exerciseID == id) return &lift;
+    }
+    return nullptr;
+  };
+  for (const SessionExercise& exercise : session.exercises) {
+    if (liftOf(exercise.exerciseID) == nullptr) {
+      lifts.push_back(Lift{exercise.exerciseID, ExerciseLibrary::definition(exercise.exerciseID), std::nullopt});
+    }
+  }
+  const WorkoutSession* comparable = nullptr;
+  std::vector<std::pair<Lift*, double>> found;
+  for (const WorkoutSession& other : data.sessions) {
+    if (!(other.startedAt < session.startedAt)) continue;
+    const bool matches = session.workoutID ? other.workoutID == session.workoutID : other.name == session.name;
+    found.clear();
+    for (const SessionExercise& past : other.exercises) {
+      Lift* lift = liftOf(past.exerciseID);
+      if (lift == nullptr) continue;
+      if (const auto theirs = best(past, lift->definition, bodyWeight)) found.emplace_back(lift, theirs->second);
+    }
+    if ((!matches && found.empty()) || other.id == session.id) continue;
+    if (matches) comparable = &other;
+    for (const auto& [lift, estimate] : found) lift->best = std::max(lift->best.value_or(estimate), estimate);
+  }
+  if (comparable != nullptr) {
+    const double last = volume(*comparable, bodyWeight);
     if (last > 0) result.versusLast = (result.volume / last - 1) * 100;
   }
 
   for (const SessionExercise& exercise : session.exercises) {
-    const ExerciseDefinition* definition = ExerciseLibrary::definition(exercise.exerciseID);
-    const auto mine = best(exercise, definition, bodyWeight);
+    const Lift& lift = *liftOf(exercise.exerciseID);
+    const auto mine = best(exercise, lift.definition, bodyWeight);
     if (!mine) continue;
     if (std::any_of(result.records.begin(), result.records.end(),
                     [&](const LiftRecord& r) { return r.exerciseID == exercise.exerciseID; })) {
       continue;
     }
-    std::optional<double> before;
-    for (const WorkoutSession* other : earlier) {
-      for (const SessionExercise& past : other->exercises) {
-        if (past.exerciseID != exercise.exerciseID) continue;
-        if (const auto theirs = best(past, definition, bodyWeight)) before = std::max(before.value_or(theirs->second), theirs->second);
-      }
-    }
-    if (!before || !(mine->second > *before * kRecordMargin)) continue;
+    if (!lift.best || !(mine->second > *lift.best * kRecordMargin)) continue;
     const SessionSet& set = exercise.sets[mine->first];
     result.records.push_back(LiftRecord{exercise.exerciseID,
-                                        definition != nullptr ? sentenceName(*definition) : exercise.exerciseID,
-                                        set.weight.value_or(0), set.reps, setText(set.weight, set.reps, definition)});
+                                        lift.definition != nullptr ? sentenceName(*lift.definition) : exercise.exerciseID,
+                                        set.weight.value_or(0), set.reps, setText(set.weight, set.reps, lift.definition)});
   }
 
   Date end = session.startedAt;

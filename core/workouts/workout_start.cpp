@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <map>
 #include <utility>
 
 #include "core/base/uuid.h"
@@ -13,39 +14,58 @@
 
 namespace kova::Workouts {
 
-std::optional<SessionExercise> prescribe(std::string_view exerciseID, int64_t sets, const AppData& data, Date now,
-                                         const Calendar& calendar) {
-  const ExerciseDefinition* definition = ExerciseLibrary::definition(exerciseID);
-  if (definition == nullptr) return std::nullopt;
-  const std::vector<ExerciseLog> logs = history(exerciseID, data.sessions);
+namespace {
+
+// The lift prescribed from its logs and the days since its primary muscle was trained.
+SessionExercise prescribeFrom(const ExerciseDefinition& definition, int64_t sets, const AppData& data,
+                              const std::vector<ExerciseLog>& logs, std::optional<int> daysSinceMuscle, Date now,
+                              const Calendar& calendar) {
   const LifterState lifter{data.settings.bodyweight, 0.0, Readiness::normal};
   const int count = static_cast<int>(std::clamp<int64_t>(sets, 1, INT_MAX));
   const Prescription prescription =
-      ProgressionEngine::prescribe(*definition, data.tuning(*definition), logs, count, lifter, SessionIntent::standard,
-                                   daysSinceTrained(definition->primary, data.sessions, now, calendar), now, calendar);
+      ProgressionEngine::prescribe(definition, data.tuning(definition), logs, count, lifter, SessionIntent::standard,
+                                   daysSinceMuscle, now, calendar);
 
   std::string id = newUUID();
   std::vector<SessionSet> built;
   built.reserve(prescription.sets.size());
   for (const SetTarget& target : prescription.sets) {
     std::optional<double> weight = target.weight;
-    if (!weight && definition->loadMode.isBodyweight()) weight = 0.0;
+    if (!weight && definition.loadMode.isBodyweight()) weight = 0.0;
     built.push_back(SessionSet{newUUID(), weight, target.reps, target, std::nullopt});
   }
   std::vector<LoggedSet> previous;
   if (!logs.empty()) previous = logs.back().sets;
-  return SessionExercise::make(std::move(id), definition->id, std::move(built), definition->restSeconds(),
+  return SessionExercise::make(std::move(id), definition.id, std::move(built), definition.restSeconds(),
                                prescription.phase, std::move(previous), prescription.headline, prescription.reason);
+}
+
+}  // namespace
+
+std::optional<SessionExercise> prescribe(std::string_view exerciseID, int64_t sets, const AppData& data, Date now,
+                                         const Calendar& calendar) {
+  const ExerciseDefinition* definition = ExerciseLibrary::definition(exerciseID);
+  if (definition == nullptr) return std::nullopt;
+  return prescribeFrom(*definition, sets, data, history(exerciseID, data.sessions),
+                       daysSinceTrained(definition->primary, data.sessions, now, calendar), now, calendar);
 }
 
 WorkoutSession start(const PlannedWorkout& planned, const AppData& data, Date now, const Calendar& calendar) {
   WorkoutSession session = WorkoutSession::make(newUUID(), planned.workout.id, planned.workout.name, now, std::nullopt,
                                                 {}, std::vector<std::string>{});
+  std::set<std::string, std::less<>> ids;
+  for (const FittedExercise& fitted : planned.fitted.exercises) ids.insert(fitted.exerciseID);
+  const auto logs = histories(ids, data.sessions);
+  const std::map<Muscle, Date> trained = lastTrained(data.sessions);
   for (const FittedExercise& fitted : planned.fitted.exercises) {
-    std::optional<SessionExercise> exercise = prescribe(fitted.exerciseID, fitted.sets, data, now, calendar);
-    if (!exercise) continue;
-    session.planned->push_back(exercise->exerciseID);
-    session.exercises.push_back(std::move(*exercise));
+    const ExerciseDefinition* definition = ExerciseLibrary::definition(fitted.exerciseID);
+    if (definition == nullptr) continue;
+    const auto muscle = trained.find(definition->primary);
+    const std::optional<int> days =
+        muscle == trained.end() ? std::nullopt : daysSince(muscle->second, now, calendar);
+    session.exercises.push_back(
+        prescribeFrom(*definition, fitted.sets, data, logs.find(fitted.exerciseID)->second, days, now, calendar));
+    session.planned->push_back(definition->id);
   }
   return session;
 }
