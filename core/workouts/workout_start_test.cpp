@@ -54,6 +54,39 @@ TEST(Start, DefaultDocumentStartsSevenLiftsThatFindTheirWeight) {
   EXPECT_EQ(session.planned, fittedIDs);
 }
 
+TEST(Start, EachLiftAsPrescribingItAlone) {
+  // A history out of document order, lifts done twice in a session, a lift whose muscle was
+  // trained later by another exercise: start walks the sessions once for all lifts and must
+  // give what prescribing each lift on its own gives.
+  AppData data = AppData::decode("{}");
+  const PlannedWorkout planned = *Workouts::planned(0, data);
+  const auto& lifts = planned.fitted.exercises;
+  for (int week = 0; week < 6; ++week) {
+    std::vector<SessionExercise> done;
+    for (std::size_t i = 0; i < lifts.size(); i += 1 + static_cast<std::size_t>(week % 2)) {
+      const double load = 40 + 2.5 * week;
+      done.push_back(exercise(lifts[i].exerciseID, {doneSet(load, 10), doneSet(load, 9), openSet(load, 8)}));
+      if (week == 3) done.push_back(exercise(lifts[i].exerciseID, {doneSet(load - 10, 12)}));
+    }
+    data.sessions.push_back(session(std::to_string(week), kMorning - (40 - 6.0 * week) * 86400, std::move(done)));
+  }
+  std::swap(data.sessions[1], data.sessions[4]);
+  data.sessions.push_back(session("late", kMorning - 2 * 86400, {exercise("db-bench-press", {doneSet(20, 10)})}));
+
+  const WorkoutSession started = Workouts::start(planned, data, now, cal());
+  ASSERT_EQ(started.exercises.size(), lifts.size());
+  EXPECT_NE(started.exercises[0].headline, "Find your weight");
+  EXPECT_FALSE(started.exercises[0].previous.empty());
+  for (std::size_t i = 0; i < lifts.size(); ++i) {
+    SessionExercise alone = *Workouts::prescribe(lifts[i].exerciseID, lifts[i].sets, data, now, cal());
+    alone.id = started.exercises[i].id;
+    for (std::size_t k = 0; k < alone.sets.size() && k < started.exercises[i].sets.size(); ++k) {
+      alone.sets[k].id = started.exercises[i].sets[k].id;
+    }
+    EXPECT_EQ(started.exercises[i], alone) << lifts[i].exerciseID;
+  }
+}
+
 TEST(Start, ForeignIdsAreSkipped) {
   const AppData data = AppData::decode("{}");
   PlannedWorkout planned = *Workouts::planned(0, data);
