@@ -1,6 +1,6 @@
 // The workout rules over the shared large document, at four and eight years: starting the next
-// workout (every lift's history is read), the summary of the newest session against all earlier
-// ones, and the stamps of all sessions. Each runs beside the decode of the same document, the
+// workout (every lift's history is read), the summary of a session against all earlier ones,
+// and the stamps of all sessions. Each runs beside the decode of the same document, the
 // reference its time is read against; the two sizes show how the rules grow with the history.
 #include <benchmark/benchmark.h>
 
@@ -75,9 +75,14 @@ BENCHMARK(BM_WorkoutsStart)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 void BM_WorkoutsSummary(benchmark::State& state) {
   const Sized& s = sized(state.range(0));
-  const WorkoutSession& newest = s.document.sessions.back();
+  // At both sizes the same session, the newest of the four years done again after the last day,
+  // so that only the length of the history differs.
+  WorkoutSession session = sized(4).document.sessions.back();
+  session.id = bench::uuid(999999999);
+  session.startedAt = s.now;
+  session.finishedAt = s.now + 4000;
   for (auto _ : state) {
-    SessionSummary summary = Workouts::summary(newest, s.document);
+    SessionSummary summary = Workouts::summary(session, s.document);
     benchmark::DoNotOptimize(summary);
   }
   counters(state, s);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <utility>
 
 #include "core/training/exercise_library.h"
 
@@ -70,42 +71,53 @@ std::vector<ExerciseLog> history(std::string_view exerciseID, const std::vector<
 
 std::optional<int> daysSinceTrained(Muscle muscle, const std::vector<WorkoutSession>& sessions, Date now,
                                     const Calendar& calendar) {
-  std::optional<Date> latest;
-  for (const WorkoutSession& session : sessions) {
-    if (latest && session.startedAt <= *latest) continue;  // cannot move the answer
-    const bool counts = std::any_of(session.exercises.begin(), session.exercises.end(), [&](const SessionExercise& e) {
-      if (!hasDoneSet(e)) return false;
-      const ExerciseDefinition* definition = ExerciseLibrary::definition(e.exerciseID);
-      return definition != nullptr && definition->primary == muscle;
-    });
-    if (counts) latest = session.startedAt;
-  }
-  return daysSince(latest, now, calendar);
+  const std::map<Muscle, Date> latest = lastTrained({muscle}, sessions);
+  return daysSince(latest.empty() ? std::nullopt : std::optional<Date>(latest.begin()->second), now, calendar);
 }
 
 std::map<std::string, std::vector<ExerciseLog>, std::less<>> histories(const std::set<std::string, std::less<>>& exerciseIDs,
                                                                       const std::vector<WorkoutSession>& sessions) {
   std::map<std::string, std::vector<ExerciseLog>, std::less<>> logs;
-  for (const std::string& id : exerciseIDs) logs[id];
+  // The ids are few: a short list compared by length first passes over most exercises without
+  // reading their ids.
+  std::vector<std::pair<std::string_view, std::vector<ExerciseLog>*>> wanted;
+  for (const std::string& id : exerciseIDs) wanted.emplace_back(id, &logs[id]);
   for (const WorkoutSession* session : chronological(sessions)) {
     for (const SessionExercise& exercise : session->exercises) {
-      const auto found = logs.find(exercise.exerciseID);
-      if (found == logs.end()) continue;
-      if (std::optional<ExerciseLog> log = exerciseLog(exercise, session->startedAt)) found->second.push_back(std::move(*log));
+      const std::string& id = exercise.exerciseID;
+      const auto found = std::find_if(wanted.begin(), wanted.end(), [&id](const auto& w) {
+        return w.first.size() == id.size() && w.first == id;
+      });
+      if (found == wanted.end()) continue;
+      if (std::optional<ExerciseLog> log = exerciseLog(exercise, session->startedAt)) found->second->push_back(std::move(*log));
     }
   }
   return logs;
 }
 
-std::map<Muscle, Date> lastTrained(const std::vector<WorkoutSession>& sessions) {
+std::map<Muscle, Date> lastTrained(const std::set<Muscle>& muscles, const std::vector<WorkoutSession>& sessions) {
   std::map<Muscle, Date> latest;
-  for (const WorkoutSession& session : sessions) {
+  if (muscles.empty()) return latest;
+  // Newest sessions are usually last: walking back, once every muscle has a date, a session no
+  // later than the earliest of them cannot change the answer and is passed over unread.
+  std::optional<Date> settled;
+  for (auto it = sessions.rbegin(); it != sessions.rend(); ++it) {
+    const WorkoutSession& session = *it;
+    if (settled && session.startedAt <= *settled) continue;
+    bool changed = false;
     for (const SessionExercise& exercise : session.exercises) {
-      if (!hasDoneSet(exercise)) continue;
       const ExerciseDefinition* definition = ExerciseLibrary::definition(exercise.exerciseID);
-      if (definition == nullptr) continue;
-      const auto [at, added] = latest.emplace(definition->primary, session.startedAt);
-      if (!added && session.startedAt > at->second) at->second = session.startedAt;
+      if (definition == nullptr || muscles.count(definition->primary) == 0) continue;
+      const auto known = latest.find(definition->primary);
+      if (known != latest.end() && session.startedAt <= known->second) continue;
+      if (!hasDoneSet(exercise)) continue;
+      latest[definition->primary] = session.startedAt;
+      changed = true;
+    }
+    if (changed && latest.size() == muscles.size()) {
+      settled = std::min_element(latest.begin(), latest.end(), [](const auto& a, const auto& b) {
+                  return a.second < b.second;
+                })->second;
     }
   }
   return latest;

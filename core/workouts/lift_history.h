@@ -52,9 +52,9 @@ std::optional<int> daysSinceTrained(Muscle muscle, const std::vector<WorkoutSess
 std::map<std::string, std::vector<ExerciseLog>, std::less<>> histories(const std::set<std::string, std::less<>>& exerciseIDs,
                                                                       const std::vector<WorkoutSession>& sessions);
 
-// For each muscle, the latest `startedAt` of the sessions that trained it as `daysSinceTrained`
-// counts them; muscles no session trained are missing.
-std::map<Muscle, Date> lastTrained(const std::vector<WorkoutSession>& sessions);
+// For each of the muscles, the latest `startedAt` of the sessions that trained it as
+// `daysSinceTrained` counts them; muscles no session trained are missing.
+std::map<Muscle, Date> lastTrained(const std::set<Muscle>& muscles, const std::vector<WorkoutSession>& sessions);
 
 // The whole calendar days from the day of `last` to the day of `now`, 0 when negative; none
 // without `last`.

@@ -86,6 +86,14 @@ TEST(DaysSinceTrained, CalendarDaysSinceTheLatestSessionOfThePrimaryMuscle) {
   EXPECT_EQ(Workouts::daysSinceTrained(Muscle::chest, sessions, lateMonday - 86400 * 3, berlin), 0);
   EXPECT_EQ(Workouts::daysSinceTrained(Muscle::triceps, sessions, fridayNight + 7200, berlin), 1);
   EXPECT_FALSE(Workouts::daysSinceTrained(Muscle::quads, sessions, earlyTuesday, berlin));
+
+  // The latest session counts wherever the document keeps it.
+  std::vector<WorkoutSession> unordered = sessions;
+  unordered.insert(unordered.begin(),
+                   session("D", fridayNight.sinceReference - 3600, {exercise("push-up", {doneSet(0, 12)})}));
+  EXPECT_EQ(Workouts::daysSinceTrained(Muscle::chest, unordered, fridayNight + 7200, berlin), 1);
+  EXPECT_EQ(Workouts::lastTrained({Muscle::chest, Muscle::triceps, Muscle::quads}, unordered),
+            (std::map<Muscle, Date>{{Muscle::chest, fridayNight - 3600}, {Muscle::triceps, fridayNight}}));
 }
 
 }  // namespace

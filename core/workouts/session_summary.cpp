@@ -81,9 +81,9 @@ SessionSummary summary(const WorkoutSession& session, const AppData& data) {
   result.volume = volume(session, bodyWeight);
   result.sets = static_cast<int64_t>(session.doneSetCount());
 
-  // One walk over the earlier sessions finds the last comparable one and the best earlier
-  // estimate of every lift of this session. The lifts are few, so they are looked up in a short
-  // list by length first; a session's id is compared only when the session has something to add.
+  // One walk over the earlier sessions finds the best earlier estimate of every lift of this
+  // session. The lifts are few, so they are looked up in a short list by length first; a
+  // session's id is compared only when the session has something to add.
   struct Lift {
     std::string_view exerciseID;
     const ExerciseDefinition* definition = nullptr;
@@ -101,21 +101,25 @@ SessionSummary summary(const WorkoutSession& session, const AppData& data) {
       lifts.push_back(Lift{exercise.exerciseID, ExerciseLibrary::definition(exercise.exerciseID), std::nullopt});
     }
   }
-  const WorkoutSession* comparable = nullptr;
+  const auto isEarlier = [&session](const WorkoutSession& other) {
+    return other.startedAt < session.startedAt && other.id != session.id;
+  };
   std::vector<std::pair<Lift*, double>> found;
   for (const WorkoutSession& other : data.sessions) {
     if (!(other.startedAt < session.startedAt)) continue;
-    const bool matches = session.workoutID ? other.workoutID == session.workoutID : other.name == session.name;
     found.clear();
     for (const SessionExercise& past : other.exercises) {
       Lift* lift = liftOf(past.exerciseID);
       if (lift == nullptr) continue;
       if (const auto theirs = best(past, lift->definition, bodyWeight)) found.emplace_back(lift, theirs->second);
     }
-    if ((!matches && found.empty()) || other.id == session.id) continue;
-    if (matches) comparable = &other;
+    if (found.empty() || !isEarlier(other)) continue;
     for (const auto& [lift, estimate] : found) lift->best = std::max(lift->best.value_or(estimate), estimate);
   }
+  const auto last = std::find_if(data.sessions.rbegin(), data.sessions.rend(), [&](const WorkoutSession& other) {
+    return (session.workoutID ? other.workoutID == session.workoutID : other.name == session.name) && isEarlier(other);
+  });
+  const WorkoutSession* comparable = last == data.sessions.rend() ? nullptr : &*last;
   if (comparable != nullptr) {
     const double last = volume(*comparable, bodyWeight);
     if (last > 0) result.versusLast = (result.volume / last - 1) * 100;

@@ -54,9 +54,15 @@ WorkoutSession start(const PlannedWorkout& planned, const AppData& data, Date no
   WorkoutSession session = WorkoutSession::make(newUUID(), planned.workout.id, planned.workout.name, now, std::nullopt,
                                                 {}, std::vector<std::string>{});
   std::set<std::string, std::less<>> ids;
-  for (const FittedExercise& fitted : planned.fitted.exercises) ids.insert(fitted.exerciseID);
+  std::set<Muscle> muscles;
+  for (const FittedExercise& fitted : planned.fitted.exercises) {
+    ids.insert(fitted.exerciseID);
+    if (const ExerciseDefinition* definition = ExerciseLibrary::definition(fitted.exerciseID)) {
+      muscles.insert(definition->primary);
+    }
+  }
   const auto logs = histories(ids, data.sessions);
-  const std::map<Muscle, Date> trained = lastTrained(data.sessions);
+  const std::map<Muscle, Date> trained = lastTrained(muscles, data.sessions);
   for (const FittedExercise& fitted : planned.fitted.exercises) {
     const ExerciseDefinition* definition = ExerciseLibrary::definition(fitted.exerciseID);
     if (definition == nullptr) continue;
