@@ -116,13 +116,13 @@ SessionSummary summary(const WorkoutSession& session, const AppData& data) {
     if (found.empty() || !isEarlier(other)) continue;
     for (const auto& [lift, estimate] : found) lift->best = std::max(lift->best.value_or(estimate), estimate);
   }
-  const auto last = std::find_if(data.sessions.rbegin(), data.sessions.rend(), [&](const WorkoutSession& other) {
+  // The last comparable session, scanning the document from its end.
+  const auto comparable = std::find_if(data.sessions.rbegin(), data.sessions.rend(), [&](const WorkoutSession& other) {
     return (session.workoutID ? other.workoutID == session.workoutID : other.name == session.name) && isEarlier(other);
   });
-  const WorkoutSession* comparable = last == data.sessions.rend() ? nullptr : &*last;
-  if (comparable != nullptr) {
-    const double last = volume(*comparable, bodyWeight);
-    if (last > 0) result.versusLast = (result.volume / last - 1) * 100;
+  if (comparable != data.sessions.rend()) {
+    const double lastVolume = volume(*comparable, bodyWeight);
+    if (lastVolume > 0) result.versusLast = (result.volume / lastVolume - 1) * 100;
   }
 
   for (const SessionExercise& exercise : session.exercises) {
