@@ -67,14 +67,14 @@ inline WorkoutSession workout(uint64_t n, Date start, Draw& draw) {
   return w;
 }
 
-// The four-year document at version 1.
-inline AppData largeDocument() {
+// The document of `days` days (four years unless told) at version 1.
+inline AppData largeDocument(int days = kDays) {
   const Calendar utc = Calendar::utc();
   Draw draw;
   AppData d = AppData::make(Settings{});
   d.version = 1;
   uint64_t id = 1;
-  for (int day = 0; day < kDays; ++day) {
+  for (int day = 0; day < days; ++day) {
     const double dayStart = kStart + 86400.0 * day;
     const std::string key = DayKey::key(Date(dayStart + 43200), utc);
 
