@@ -17,6 +17,10 @@
 // For `clock` the values are minutes after the start of the day; the tile negates them in its
 // points, its baseline and the change (so that earlier reads as larger), while labels show the
 // real clock time.
+//
+// Values are meant to be finite figures of real days. What the number texts write for others
+// is said where they live: `countText` in board_text.h, `Describe::whole` in describe.h and
+// `Describe::clockOfDouble` ("0:00") in clock_text.h.
 #pragma once
 
 #include <map>
