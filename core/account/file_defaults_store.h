@@ -5,7 +5,9 @@
 // that does not exist holds nothing. A change writes the whole object to a new file beside the
 // old one and renames it over the old, after flushing it to disk: a reader, or a crash at any
 // moment, finds either the old file or the new one, never a part. The folder is made when it is
-// missing; the file is readable by its owner only.
+// missing; the file is readable by its owner only. The changes of one store are made one at a
+// time; changes made at the same moment through two stores over one file (or by two processes)
+// are not ordered, and the later rename wins whole, so the app keeps one store for its file.
 //
 // Failures are thrown, never hidden: a file that cannot be read fails every operation with a
 // `std::system_error`, and one that is not a JSON object of texts with a `DecodeError`; nothing
