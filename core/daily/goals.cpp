@@ -120,15 +120,15 @@ int64_t bedtimeTarget(int64_t sleepByMinutes) {
 DayIndex dayIndex(const AppData& data, Date now, const Calendar& calendar) {
   DayIndex index;
   index.focusSeconds = Focusing::focusSecondsByDay(data, now);
-  for (const WorkoutSession& w : data.sessions) ++index.workouts[DayKey::key(w.startedAt, calendar)];
+  // Workouts are mostly stored in the order they started, so a new day usually goes at the end.
+  for (const WorkoutSession& w : data.sessions) {
+    ++index.workouts.try_emplace(index.workouts.end(), DayKey::key(w.startedAt, calendar), 0)->second;
+  }
   return index;
 }
 
 DayStatus dayStatus(const std::string& dayKey, const AppData& data, const Calendar& calendar, Date now,
                     const DayIndex* index) {
-  const DayRecord& record = recordOf(data, dayKey);
-  DayGoals goals = goalsOf(dayKey, record, data, calendar);
-
   int64_t workouts = 0;
   double focusMinutes = 0;
   if (index) {
@@ -138,7 +138,12 @@ DayStatus dayStatus(const std::string& dayKey, const AppData& data, const Calend
     workouts = static_cast<int64_t>(data.sessionsOn(dayKey, calendar).size());
     focusMinutes = Focusing::focusMinutes(dayKey, data, now);
   }
+  return statusOf(dayKey, recordOf(data, dayKey), focusMinutes, workouts, data, calendar);
+}
 
+DayStatus statusOf(const std::string& dayKey, const DayRecord& record, double focusMinutes, int64_t workouts,
+                   const AppData& data, const Calendar& calendar) {
+  DayGoals goals = goalsOf(dayKey, record, data, calendar);
   bool onTime = record.bedtimeMinutes &&
                 *record.bedtimeMinutes <= static_cast<double>(bedtimeTarget(goals.sleepBy) + 15);
 

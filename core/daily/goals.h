@@ -117,6 +117,10 @@ DayStatus dayStatus(const std::string& dayKey, const AppData& data, const Calend
 // "1h 30m deep work, training, sleep by 11pm": the deep work (or "no deep work" under 1
 // minute), "training" or "rest day", and the 12-hour clock of the sleep-by time.
 std::string daySummary(double deepWorkMinutes, bool training, int64_t sleepByMinutes);
+// What `dayStatus` computes once it has found the day's record, its focus minutes and its
+// workouts: for the views that walk many days in order and find these by walking too.
+DayStatus statusOf(const std::string& dayKey, const DayRecord& record, double focusMinutes, int64_t workouts,
+                   const AppData& data, const Calendar& calendar);
 // Plans the day: each goal that differs from the snapshot is set in a new plan (deep work held
 // to `deepWorkRange`, sleep-by reduced into one day). Nothing is written when the day has no
 // plan and the new one sets nothing, or when the current plan sets the same three fields;

@@ -6,7 +6,13 @@ namespace Focusing {
 
 std::map<std::string, double> focusSecondsByDay(const AppData& data, Date now) {
   std::map<std::string, double> out;
-  for (const FocusSession& s : data.focusSessions) out[s.day] += s.worked(now);
+  // Sessions are mostly stored day after day: the last day's entry is usually the one to add to,
+  // and a new day usually goes at the end of the map.
+  auto last = out.end();
+  for (const FocusSession& s : data.focusSessions) {
+    if (last == out.end() || last->first != s.day) last = out.try_emplace(out.end(), s.day, 0.0);
+    last->second += s.worked(now);
+  }
   return out;
 }
 
@@ -24,8 +30,10 @@ namespace Nutrition {
 
 std::map<std::string, NutritionTotals> totalsByDay(const AppData& data) {
   std::map<std::string, NutritionTotals> out;
+  auto last = out.end();  // meals are mostly stored day after day, as sessions are
   for (const Meal& m : data.meals) {
-    NutritionTotals& t = out[m.day];
+    if (last == out.end() || last->first != m.day) last = out.try_emplace(out.end(), m.day);
+    NutritionTotals& t = last->second;
     t.calories += m.calories;
     t.protein += m.protein;
     t.carbs += m.carbs;

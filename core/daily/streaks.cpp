@@ -1,6 +1,8 @@
 #include "core/daily/streaks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 #include "core/base/clock_text.h"
 #include "core/daily/goals.h"
@@ -14,6 +16,43 @@ int64_t HabitWeek::doneCount() const {
 }
 
 namespace Goals {
+
+namespace {
+
+// The status of days asked for in ascending key order, finding each day's record, focus time
+// and workouts by stepping through the sorted maps instead of searching them for every day.
+class DayWalk {
+ public:
+  DayWalk(const AppData& data, const DayIndex& index, const Calendar& calendar)
+      : data_(data), calendar_(calendar), index_(index), day_(data.days.begin()),
+        focus_(index.focusSeconds.begin()), workouts_(index.workouts.begin()) {}
+
+  DayStatus status(const std::string& key) {
+    static const DayRecord empty;
+    const DayRecord* record = &empty;
+    if (seek(day_, data_.days, key)) record = &day_->second;
+    double focusMinutes = seek(focus_, index_.focusSeconds, key) ? focus_->second / 60 : 0;
+    int64_t workouts = seek(workouts_, index_.workouts, key) ? workouts_->second : 0;
+    return statusOf(key, *record, focusMinutes, workouts, data_, calendar_);
+  }
+
+ private:
+  // Moves the cursor to the first entry not below the key; true when it holds the key.
+  template <class Map>
+  static bool seek(typename Map::const_iterator& it, const Map& map, const std::string& key) {
+    while (it != map.end() && it->first < key) ++it;
+    return it != map.end() && it->first == key;
+  }
+
+  const AppData& data_;
+  const Calendar& calendar_;
+  const DayIndex& index_;
+  DayMap::const_iterator day_;
+  std::map<std::string, double>::const_iterator focus_;
+  std::map<std::string, int64_t>::const_iterator workouts_;
+};
+
+}  // namespace
 
 Date weekStart(Date moment, const Calendar& calendar) {
   Date day = calendar.startOfDay(moment);
@@ -36,7 +75,17 @@ std::optional<std::string> firstDataDay(const AppData& data, const Calendar& cal
     if (!first || key < *first) first = key;
   };
   if (!data.days.empty()) take(data.days.begin()->first);
-  for (const WorkoutSession& w : data.sessions) take(DayKey::key(w.startedAt, calendar));
+  // Day keys follow the moments in order, so only the earliest workout's key can be the
+  // smallest; a moment that is not finite has no place in that order and is keyed by itself.
+  std::optional<Date> earliest;
+  for (const WorkoutSession& w : data.sessions) {
+    if (!std::isfinite(w.startedAt.sinceReference)) {
+      take(DayKey::key(w.startedAt, calendar));
+    } else if (!earliest || w.startedAt < *earliest) {
+      earliest = w.startedAt;
+    }
+  }
+  if (earliest) take(DayKey::key(*earliest, calendar));
   for (const FocusSession& f : data.focusSessions) take(f.day);
   return first;
 }
@@ -51,11 +100,12 @@ StreakSummary streaks(const AppData& data, Date now, const Calendar& calendar) {
   const DayIndex index = dayIndex(data, now, calendar);
   const Date today = calendar.startOfDay(now);
   const std::string todayKey = DayKey::key(now, calendar);
+  DayWalk walk(data, index, calendar);
   int64_t run = 0;
   Date day = *start;
   for (int i = 0; i < 20000 && day <= today; ++i) {
     std::string key = DayKey::key(day, calendar);
-    DayStatus status = dayStatus(key, data, calendar, now, &index);
+    DayStatus status = walk.status(key);
     if (status.isComplete()) {
       ++run;
       out.best = std::max(out.best, run);
@@ -100,6 +150,7 @@ std::vector<std::vector<HeatCell>> heatMap(const AppData& data, int64_t weeks, D
   const DayIndex index = dayIndex(data, now, calendar);
   const std::string todayKey = DayKey::key(now, calendar);
   out.reserve(static_cast<std::size_t>(std::min<int64_t>(weeks, 1 << 16)));
+  DayWalk walk(data, index, calendar);
   for (int64_t k = weeks - 1; k >= 0; --k) {
     Date monday = DayKey::adding(-7 * k, thisWeek, calendar);
     std::vector<HeatCell> row;
@@ -110,7 +161,7 @@ std::vector<std::vector<HeatCell>> heatMap(const AppData& data, int64_t weeks, D
       if (key > todayKey) {
         cell.isFuture = true;
       } else {
-        cell.level = heatLevel(dayStatus(key, data, calendar, now, &index).progress());
+        cell.level = heatLevel(walk.status(key).progress());
       }
       cell.key = std::move(key);
       row.push_back(std::move(cell));
@@ -127,8 +178,9 @@ std::vector<HabitWeek> habitWeeks(const AppData& data, Date now, const Calendar&
   HabitWeek deep{"deepWork", "Deep work goal", {}};
   HabitWeek training{"training", "Training", {}};
   HabitWeek sleep{"sleep", "Bedtime goal", {}};
+  DayWalk walk(data, index, calendar);
   for (const std::string& key : keys) {
-    DayStatus s = dayStatus(key, data, calendar, now, &index);
+    DayStatus s = walk.status(key);
     deep.marks.push_back(mark(s.deepWorkMet(), s.deepWorkGoal > 0, key, todayKey));
     training.marks.push_back(mark(s.sessions >= 1, s.trainingPlanned, key, todayKey));
     sleep.marks.push_back(mark(s.sleepConfirmed, true, key, todayKey));
