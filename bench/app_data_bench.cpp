@@ -16,7 +16,7 @@
 namespace kova {
 namespace {
 
-using benchdata::largeDocument;
+using bench::largeDocument;
 
 const AppData& document() {
   static const AppData d = largeDocument();

@@ -10,8 +10,9 @@
 
 #include "bench/large_document.h"
 #include "core/daily/coach_review.h"
+#include "core/daily/focusing.h"
 #include "core/daily/goals.h"
-#include "core/daily/pending_daily.h"
+#include "core/daily/nutrition.h"
 #include "core/daily/streaks.h"
 #include "core/model/app_data.h"
 #include "core/model/day_key.h"
@@ -32,7 +33,7 @@ const Fixture& fixture(int64_t years) {
   auto it = built.find(years);
   if (it == built.end()) {
     const int days = static_cast<int>(years * 365);
-    Fixture f{{}, benchdata::largeDocument(days).encode(), Date(benchdata::kStart + 86400.0 * (days - 1) + 72000)};
+    Fixture f{{}, bench::largeDocument(days).encode(), Date(bench::kStart + 86400.0 * (days - 1) + 72000)};
     f.data = AppData::decode(f.text);
     it = built.emplace(years, std::move(f)).first;
   }

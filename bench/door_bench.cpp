@@ -10,6 +10,8 @@
 //   BM_DoorConnectStatus     a new connection, with the peer check, for one status request;
 //                            only where this program can be admitted (root's executable in
 //                            root's folders)
+//   BM_DoorStatusLatency     the median and 99th percentile of a status round trip through the
+//                            listener, quiet and under a flood of connections it does not admit
 //   BM_DaemonIdleMemory      the resident memory (VmRSS) of a daemon process in a dry folder,
 //                            idle after its first pass, and after it took in the typical input
 #include <fcntl.h>
@@ -23,6 +25,7 @@
 
 #include <asio/executor_work_guard.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +44,7 @@
 #include "helper/dry_machine.h"
 #include "helper/keeper.h"
 #include "helper/launch_daemon.h"
+#include "helper/memory_test_support.h"
 #include "helper/peer_check.h"
 #include "helper/service.h"
 
@@ -97,7 +101,7 @@ std::shared_ptr<DryMachine> dryMachine(const std::string& root) {
 struct Served {
   TempFolder folder;
   asio::io_context queue;
-  std::shared_ptr<Keeper> keeper = std::make_shared<Keeper>(dryMachine(folder.path() + "/dry"), queue, false);
+  std::shared_ptr<Keeper> keeper = std::make_shared<Keeper>(dryMachine(folder.path() + "/dry"), queue, LookUps::inBackground);
   std::shared_ptr<const Service> service = std::make_shared<const Service>(keeper, [] {});
   asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(queue);
   std::thread thread{[this] { queue.run(); }};
@@ -134,7 +138,7 @@ void BM_DoorConnectStatus(benchmark::State& state) {
     return;
   }
   Served served;
-  DoorListener listener(served.queue, served.service, {served.folder.path() + "/door", self, {}});
+  DoorListener listener(served.queue, served.service, {served.folder.path() + "/door", self, {}, {}});
   for (auto _ : state) {
     DoorClient door = DoorClient::connect(served.folder.path() + "/door");
     benchmark::DoNotOptimize(door.status());
@@ -142,16 +146,74 @@ void BM_DoorConnectStatus(benchmark::State& state) {
 }
 BENCHMARK(BM_DoorConnectStatus)->Unit(benchmark::kMicrosecond);
 
-std::optional<long> residentKilobytes(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("VmRSS:", 0) != 0) continue;
-    std::istringstream fields(line.substr(6));
-    long kilobytes = 0;
-    if (fields >> kilobytes) return kilobytes;
+// A copy of this program started with KOVA_BENCH_FLOOD=<door> is the flood of
+// BM_DoorStatusLatency: a program the door does not admit, connecting and hanging up as fast as
+// it can until <door>.stop appears (or 200,000 connections were made). It floods before the
+// benchmark library starts and never returns.
+[[maybe_unused]] const bool floodWhenAsked = [] {
+  const char* door = std::getenv("KOVA_BENCH_FLOOD");
+  if (door == nullptr) return false;
+  const std::string stop = std::string(door) + ".stop";
+  for (int i = 0; i < 200000 && (i % 64 != 0 || !fs::exists(stop)); ++i) {
+    try {
+      DoorClient::connect(door);
+    } catch (const DoorClient::Failure&) {
+    }
   }
-  return std::nullopt;
+  ::_exit(0);
+}();
+
+// The round trip of one status request over a connection kept open, through the daemon's
+// listener: its median and 99th percentile, with the door quiet (argument 0) and under a flood
+// of connections from a program it does not admit (argument 1, four flooding processes).
+void BM_DoorStatusLatency(benchmark::State& state) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  if (!PeerCheck(VariroHelper::appRequirement(), self).admitsProcess(::getpid())) {
+    state.SkipWithError("this program cannot be admitted (not root's, or in a folder open to others)");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  Served served;
+  const std::string path = served.folder.path() + "/door";
+  DoorListener listener(served.queue, served.service, {path, self, {}, {}});
+  std::vector<pid_t> floods;
+  if (state.range(0) == 1) {
+    const std::string copy = served.folder.path() + "/flood";
+    fs::copy_file(self, copy);
+    const std::string variable = "KOVA_BENCH_FLOOD=" + path;
+    for (int i = 0; i < 4; ++i) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        char* argv[] = {const_cast<char*>(copy.c_str()), nullptr};
+        char* envp[] = {const_cast<char*>(variable.c_str()), nullptr};
+        ::execve(copy.c_str(), argv, envp);
+        ::_exit(127);
+      }
+      if (pid > 0) floods.push_back(pid);
+    }
+  }
+  DoorClient door = DoorClient::connect(path);
+  door.setTimeout(std::chrono::seconds(10));
+  door.status();
+  std::vector<double> micros;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(door.status());
+    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::ofstream(path + ".stop") << "";
+  for (pid_t pid : floods) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
+  std::sort(micros.begin(), micros.end());
+  if (!micros.empty()) {
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+  }
 }
+BENCHMARK(BM_DoorStatusLatency)->Arg(0)->Arg(1)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 // Reads the child's output until `line` comes; false when it ends first or ten seconds pass.
 bool awaitLine(int fd, const std::string& line) {
@@ -210,7 +272,7 @@ void BM_DaemonIdleMemory(benchmark::State& state) {
       auto machine = dryMachine(root);
       machine->quiet = false;  // its start line tells the benchmark it is listening
       options.machine = machine;
-      options.door = {path, admitted ? self : folder.path() + "/no-app", {}};
+      options.door = {path, admitted ? self : folder.path() + "/no-app", {}, {}};
       options.zoneFolder = folder.path() + "/zones";
       Launch::serve(std::move(options));
     }
@@ -221,15 +283,15 @@ void BM_DaemonIdleMemory(benchmark::State& state) {
         DoorClient door = DoorClient::connect(path);
         door.setTimeout(std::chrono::seconds(10));
         started = door.status().has_value();
-        idle = residentKilobytes(pid).value_or(0);
+        idle = testing::residentKilobytes(pid).value_or(0);
         started = started && door.apply(typicalInput()).has_value();
-        holding = residentKilobytes(pid).value_or(0);
+        holding = testing::residentKilobytes(pid).value_or(0);
       } catch (const DoorClient::Failure&) {
         started = false;
       }
     } else if (started) {
       started = refusedAt(path);
-      idle = residentKilobytes(pid).value_or(0);
+      idle = testing::residentKilobytes(pid).value_or(0);
     }
     if (pid > 0) {
       ::kill(pid, SIGTERM);

@@ -205,7 +205,7 @@ void BM_KeeperFirstPass(benchmark::State& state) {
     state.PauseTiming();
     b.reset();
     asio::io_context queue;
-    auto keeper = std::make_shared<Keeper>(b.machine, queue, true);
+    auto keeper = std::make_shared<Keeper>(b.machine, queue, LookUps::inPass);
     state.ResumeTiming();
     runOnQueue(queue, [&] { keeper->pass(b.input); });
     state.PauseTiming();
@@ -220,7 +220,7 @@ void BM_KeeperSamePass(benchmark::State& state) {
   Bench& b = bench();
   b.reset();
   asio::io_context queue;
-  auto keeper = std::make_shared<Keeper>(b.machine, queue, true);
+  auto keeper = std::make_shared<Keeper>(b.machine, queue, LookUps::inPass);
   runOnQueue(queue, [&] { keeper->pass(b.input); });
   for (auto _ : state) {
     runOnQueue(queue, [&] { keeper->pass(b.input); });
@@ -256,7 +256,7 @@ void BM_ProcessCopy(benchmark::State& state) {
   b.reset();
   {
     asio::io_context queue;
-    auto keeper = std::make_shared<Keeper>(b.machine, queue, true);
+    auto keeper = std::make_shared<Keeper>(b.machine, queue, LookUps::inPass);
     runOnQueue(queue, [&] { keeper->pass(b.input); });
   }
   const fs::path hosts = b.folder / "hosts-after";

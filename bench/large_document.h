@@ -1,7 +1,6 @@
-// The large document the benchmarks share: years of days, workouts, tasks, focus sessions and
-// meals, built the same way on every run. Each day holds a record with goals and a plan every
-// tenth day, a workout on three days a week, three tasks with a focus session each and three
-// meals; the document is at version 1, so that migration has tasks to complete.
+// The large document the benchmarks share: four years of days, workouts, tasks, focus sessions,
+// meals, log entries and tombstones, built by a fixed generator so every run measures the same
+// document. It is a version-1 document, so that migration has tasks to complete.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +14,9 @@
 #include "core/model/day_key.h"
 #include "core/training/exercise_library.h"
 
-namespace kova::benchdata {
+namespace kova::bench {
 
-inline constexpr int kDays = 4 * 365;  // four years
+inline constexpr int kDays = 4 * 365;
 inline constexpr double kStart = 694224000;  // 2023-01-01 00:00 UTC, seconds after 2001
 
 // A small deterministic generator, so every run builds the same document.
@@ -68,7 +67,7 @@ inline WorkoutSession workout(uint64_t n, Date start, Draw& draw) {
   return w;
 }
 
-// The document of `days` days from 2023-01-01 (UTC), four years unless told.
+// The document at version 1: `days` days from 2023-01-01 (UTC), four years unless told.
 inline AppData largeDocument(int days = kDays) {
   const Calendar utc = Calendar::utc();
   Draw draw;
@@ -135,4 +134,4 @@ inline AppData largeDocument(int days = kDays) {
   return d;
 }
 
-}  // namespace kova::benchdata
+}  // namespace kova::bench

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,12 +18,14 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "core/shieldhelper/helper_install.h"
+#include "helper/log_limit.h"
 
 namespace kova {
 
@@ -72,20 +75,99 @@ struct HeldDescriptor {
   }
 };
 
+#ifndef SO_PASSPIDFD
+#define SO_PASSPIDFD 76
+#endif
+#ifndef SCM_PIDFD
+#define SCM_PIDFD 0x04
+#endif
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+class Connection;
+
+// What all connections of one door share: the log with its limit per cause, the bytes of input
+// they hold together, and the connections themselves, so that a full door makes room by
+// closing the longest idle one. Used on the queue only.
+struct DoorShared {
+  DoorLimits limits;
+  // The check of every writer; none for a socket that never left the process.
+  std::optional<PeerCheck> check;
+  std::function<void(const std::string&)> log;
+  LogLimit logLimit;
+  std::size_t heldBytes = 0;
+  std::vector<Connection*> connections;
+
+  void note(std::string_view cause, std::string_view line) {
+    if (log && logLimit.allows(cause, steadySeconds())) log(std::string(line));
+  }
+};
+
 // One connection of the door: reads a request, hands it to the service, writes the reply, and
 // starts over. Every handler holds the connection, so it lives while work for it is pending.
+//
+// Bytes are read as they come, never more than the request in hand still needs, so the memory a
+// connection holds is what its peer has sent; an input grows with its bytes, within what all the
+// door's connections may hold together. With a peer check, the writer of every piece read is
+// checked before the piece is used.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(Socket socket, std::shared_ptr<const Service> service, DoorLimits limits)
-      : socket_(std::move(socket)), timer_(socket_.get_executor()), service_(std::move(service)), limits_(limits) {}
+  Connection(Socket socket, std::shared_ptr<const Service> service, std::shared_ptr<DoorShared> shared, int32_t peer)
+      : socket_(std::move(socket)),
+        timer_(socket_.get_executor()),
+        service_(std::move(service)),
+        shared_(std::move(shared)),
+        check_(shared_->check ? &*shared_->check : nullptr),
+        peer_(peer),
+        lastActive_(steadySeconds()) {
+    // Counted from the first moment, so that connections taken in one go make room for each
+    // other.
+    shared_->connections.push_back(this);
+    registered_ = true;
+  }
+
+  ~Connection() { release(); }
 
   void start() {
+    if (check_ != nullptr) {
+      // Every read then names its writer (and hands a pidfd for it, where the kernel can).
+      const int on = 1;
+      if (::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) return close();
+      pidfds_ = ::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_PASSPIDFD, &on, sizeof on) == 0;
+    }
     safely([this] { readHeader(); });
   }
   Socket::executor_type executor() { return socket_.get_executor(); }
 
+  int32_t peer() const { return peer_; }
+  double lastActive() const { return lastActive_; }
+  // Waiting for the first byte of a request: nothing is lost by closing it.
+  bool idle() const { return phase_ == Phase::header && got_ == 0; }
+
+  void close() {
+    ++generation_;
+    timer_.cancel();
+    asio::error_code ignored;
+    socket_.shutdown(Socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    release();
+  }
+
  private:
-  static constexpr std::size_t drainChunk = 65536;
+  enum class Phase { header, input, drain, busy };
+
+  // Gives back what the connection held of the door's shares.
+  void release() {
+    shared_->heldBytes -= std::min(shared_->heldBytes, held_);
+    held_ = 0;
+    std::string().swap(input_);
+    if (registered_) {
+      std::erase(shared_->connections, this);
+      registered_ = false;
+    }
+  }
 
   // Cuts the peer off when the limit passes before `disarm` or the next `arm`.
   void arm(std::chrono::milliseconds limit) {
@@ -112,71 +194,163 @@ class Connection : public std::enable_shared_from_this<Connection> {
     timer_.cancel();
   }
 
-  void close() {
-    ++generation_;
-    timer_.cancel();
-    asio::error_code ignored;
-    socket_.shutdown(Socket::shutdown_both, ignored);
-    socket_.close(ignored);
+  void malformed() {
+    shared_->note("malformed", "The door closed a connection that sent a malformed request.");
+    close();
   }
 
   void readHeader() {
-    arm(limits_.idle);
-    asio::async_read(socket_, asio::buffer(header_),
-                     [self = shared_from_this()](const asio::error_code& error, std::size_t) {
-                       if (error) return self->close();
-                       self->safely([&] { self->onHeader(); });
-                     });
+    phase_ = Phase::header;
+    got_ = 0;
+    arm(shared_->limits.idle);
+    waitForBytes();
+  }
+
+  void waitForBytes() {
+    if (!socket_.is_open()) return;
+    socket_.async_wait(asio::socket_base::wait_read, [self = shared_from_this()](const asio::error_code& error) {
+      if (error) return self->close();
+      self->safely([&] { self->readable(); });
+    });
+  }
+
+  // How many bytes the request in hand still needs.
+  std::size_t wanted() const {
+    switch (phase_) {
+      case Phase::header:
+        return header_.size() - got_;
+      case Phase::input:
+      case Phase::drain:
+        return remaining_;
+      case Phase::busy:
+        return 0;
+    }
+    return 0;
+  }
+
+  // Reads what has come, piece by piece, and takes each piece the writer check lets through.
+  void readable() {
+    while (socket_.is_open() && phase_ != Phase::busy) {
+      // Where every connection of the queue's thread reads its pieces, one at a time, before it
+      // takes them: a connection holds no buffer of its own.
+      thread_local std::array<char, 65536> buffer;
+      const std::size_t want = std::min(wanted(), buffer.size());
+      char* into = phase_ == Phase::header ? reinterpret_cast<char*>(header_.data()) + got_ : buffer.data();
+      iovec vector{into, want};
+      alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(sizeof(int))];
+      msghdr message{};
+      message.msg_iov = &vector;
+      message.msg_iovlen = 1;
+      if (check_ != nullptr) {
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+      }
+      const ssize_t n = ::recvmsg(socket_.native_handle(), &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+      std::optional<pid_t> writer;
+      int pidfd = -1;
+      if (check_ != nullptr && n >= 0) {
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+          if (c->cmsg_level != SOL_SOCKET) continue;
+          if (c->cmsg_type == SCM_CREDENTIALS && c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+            ucred credentials{};
+            std::memcpy(&credentials, CMSG_DATA(c), sizeof credentials);
+            writer = credentials.pid;
+          } else if (c->cmsg_type == SCM_PIDFD && c->cmsg_len >= CMSG_LEN(sizeof(int))) {
+            std::memcpy(&pidfd, CMSG_DATA(c), sizeof pidfd);
+          }
+        }
+      }
+      HeldDescriptor heldPidfd{pidfd};
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return waitForBytes();
+        return close();
+      }
+      if (n == 0) return close();
+      if (check_ != nullptr) {
+        // A truncated control message could hide the writer: such a piece is refused too.
+        const bool whole = (message.msg_flags & MSG_CTRUNC) == 0;
+        if (!whole || !writer || (pidfds_ && pidfd < 0) || !check_->admitsWriter(*writer, pidfd)) {
+          shared_->note("refused writer", "The door refused a request written by a program that is not the app.");
+          return close();
+        }
+      }
+      lastActive_ = steadySeconds();
+      take(into, static_cast<std::size_t>(n));
+    }
+  }
+
+  // Takes `size` bytes of the request in hand, read at `at`.
+  void take(const char* at, std::size_t size) {
+    switch (phase_) {
+      case Phase::header:
+        got_ += size;
+        if (got_ == header_.size()) onHeader();
+        return;
+      case Phase::input:
+        if (shared_->heldBytes + size > shared_->limits.heldBytes) {
+          shared_->note("limit", "The door closed a connection to stay within its limits.");
+          return close();
+        }
+        input_.append(at, size);
+        held_ += size;
+        shared_->heldBytes += size;
+        remaining_ -= size;
+        if (remaining_ == 0) onInput();
+        return;
+      case Phase::drain:
+        remaining_ -= size;
+        if (remaining_ == 0) answer(Kind::nothing, {});
+        return;
+      case Phase::busy:
+        return;
+    }
   }
 
   void onHeader() {
     const uint32_t length = bigEndian(header_.data());
-    if (length == 0) return close();
+    if (length == 0) return malformed();
     const std::size_t payload = length - 1;
-    arm(limits_.transfer);
+    arm(shared_->limits.transfer);
     switch (static_cast<Kind>(header_[4])) {
       case Kind::apply:
-        if (payload <= DoorWire::inputLimit) return readInput(payload);
+        remaining_ = payload;
+        if (payload <= DoorWire::inputLimit) {
+          phase_ = Phase::input;
+          if (payload == 0) onInput();
+          return;
+        }
         // Too much is answered with nothing; what is not too much to skip is read and dropped
         // so that the connection can go on.
-        if (payload <= DoorWire::drainLimit) return drain(payload);
+        if (payload <= DoorWire::drainLimit) {
+          phase_ = Phase::drain;
+          return;
+        }
+        phase_ = Phase::busy;
         return answer(Kind::nothing, {}, true);
       case Kind::status:
-        if (payload != 0) return close();
+        if (payload != 0) return malformed();
+        phase_ = Phase::busy;
         disarm();
         return service_->status(dataReply());
       case Kind::remove:
-        if (payload != 0) return close();
+        if (payload != 0) return malformed();
+        phase_ = Phase::busy;
         disarm();
         return service_->remove(removalReply());
       default:
-        return close();
+        return malformed();
     }
   }
 
-  void readInput(std::size_t size) {
-    input_.assign(size, '\0');
-    asio::async_read(socket_, asio::buffer(input_),
-                     [self = shared_from_this()](const asio::error_code& error, std::size_t) {
-                       if (error) return self->close();
-                       self->safely([&] {
-                         self->disarm();
-                         std::string input = std::move(self->input_);
-                         self->input_.clear();
-                         self->service_->apply(input, self->dataReply());
-                       });
-                     });
-  }
-
-  void drain(std::size_t remaining) {
-    if (remaining == 0) return answer(Kind::nothing, {});
-    if (skip_.empty()) skip_.resize(drainChunk);
-    const std::size_t size = std::min(remaining, skip_.size());
-    asio::async_read(socket_, asio::buffer(skip_.data(), size),
-                     [self = shared_from_this(), remaining](const asio::error_code& error, std::size_t read) {
-                       if (error) return self->close();
-                       self->safely([&] { self->drain(remaining - read); });
-                     });
+  void onInput() {
+    phase_ = Phase::busy;
+    disarm();
+    std::string input = std::move(input_);
+    input_.clear();
+    shared_->heldBytes -= std::min(shared_->heldBytes, held_);
+    held_ = 0;
+    service_->apply(input, dataReply());
   }
 
   Service::DataReply dataReply() {
@@ -209,15 +383,18 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void answer(Kind kind, std::string_view payload, bool thenClose = false) {
     if (!socket_.is_open()) return;
+    phase_ = Phase::busy;
     try {
       out_ = DoorWire::frame(kind, payload);
     } catch (const std::length_error&) {
       out_ = DoorWire::frame(Kind::nothing);
     }
-    arm(limits_.transfer);
+    arm(shared_->limits.transfer);
     asio::async_write(socket_, asio::buffer(out_),
                       [self = shared_from_this(), thenClose](const asio::error_code& error, std::size_t) {
+                        std::string().swap(self->out_);
                         if (error || thenClose) return self->close();
+                        self->lastActive_ = steadySeconds();
                         self->safely([&] { self->readHeader(); });
                       });
   }
@@ -225,20 +402,72 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Socket socket_;
   asio::steady_timer timer_;
   std::shared_ptr<const Service> service_;
-  DoorLimits limits_;
+  std::shared_ptr<DoorShared> shared_;
+  const PeerCheck* check_;  // the door's, held by `shared_`
+  int32_t peer_;
+  bool pidfds_ = false;  // the kernel hands a pidfd with every read
+  bool registered_ = false;
+  double lastActive_;
   uint64_t generation_ = 0;
+  Phase phase_ = Phase::header;
+  std::size_t got_ = 0;        // bytes of the header read
+  std::size_t remaining_ = 0;  // bytes of the payload still to read
   std::array<unsigned char, DoorWire::headerSize> header_{};
   std::string input_;
-  std::vector<char> skip_;
+  std::size_t held_ = 0;  // bytes of `input_` counted in the door's share
   std::string out_;
 };
+
+// Makes room for one more connection of `peer`: closes its longest idle connection when it
+// holds as many as one peer may, and the door's longest idle one when the door is full
+// (connections in the middle of a request only when no other is left).
+void makeRoom(DoorShared& shared, int32_t peer) {
+  auto longestIdle = [&](bool samePeer) -> Connection* {
+    Connection* found = nullptr;
+    for (bool idleOnly : {true, false}) {
+      for (Connection* c : shared.connections) {
+        if (samePeer && c->peer() != peer) continue;
+        if (idleOnly && !c->idle()) continue;
+        if (found == nullptr || c->lastActive() < found->lastActive()) found = c;
+      }
+      if (found != nullptr) return found;
+    }
+    return nullptr;
+  };
+  auto count = [&] {
+    return static_cast<std::size_t>(
+        std::count_if(shared.connections.begin(), shared.connections.end(), [&](Connection* c) { return c->peer() == peer; }));
+  };
+  bool closed = false;
+  while (count() >= std::max<std::size_t>(1, shared.limits.connectionsPerPeer)) {
+    Connection* victim = longestIdle(true);
+    if (victim == nullptr) break;
+    victim->close();
+    closed = true;
+  }
+  while (shared.connections.size() >= std::max<std::size_t>(1, shared.limits.connections)) {
+    Connection* victim = longestIdle(false);
+    if (victim == nullptr) break;
+    victim->close();
+    closed = true;
+  }
+  if (closed) shared.note("limit", "The door closed a connection to stay within its limits.");
+}
+
+void serve(Socket socket, std::shared_ptr<const Service> service, const std::shared_ptr<DoorShared>& shared,
+           int32_t peer) {
+  if (socket.is_open()) closeOnExec(socket.native_handle());
+  makeRoom(*shared, peer);
+  auto connection = std::make_shared<Connection>(std::move(socket), std::move(service), shared, peer);
+  asio::post(connection->executor(), [connection] { connection->start(); });
+}
 
 }  // namespace
 
 void serveDoor(asio::local::stream_protocol::socket socket, std::shared_ptr<const Service> service, DoorLimits limits) {
-  if (socket.is_open()) closeOnExec(socket.native_handle());
-  auto connection = std::make_shared<Connection>(std::move(socket), std::move(service), limits);
-  asio::post(connection->executor(), [connection] { connection->start(); });
+  auto shared = std::make_shared<DoorShared>();
+  shared->limits = limits;
+  serve(std::move(socket), std::move(service), shared, 0);
 }
 
 // The listener's state, held by its pending accept as well, so a late handler finds it.
@@ -247,9 +476,19 @@ struct DoorListener::State : std::enable_shared_from_this<DoorListener::State> {
       : acceptor(queue),
         pause(queue),
         service(std::move(service)),
-        check(VariroHelper::appRequirement(), options.appExecutable),
-        limits(options.limits),
-        path(std::move(options.path)) {}
+        shared(std::make_shared<DoorShared>()),
+        path(std::move(options.path)) {
+    shared->limits = options.limits;
+    shared->log = std::move(options.log);
+    shared->check.emplace(VariroHelper::appRequirement(), options.appExecutable);
+    // Below the process's descriptor limit, so that the door's own connections never keep the
+    // app's new one out (or the keeper from its files and tools).
+    rlimit descriptors{};
+    if (::getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_cur != RLIM_INFINITY) {
+      const std::size_t room = static_cast<std::size_t>(descriptors.rlim_cur / 4);
+      shared->limits.connections = std::max<std::size_t>(1, std::min(shared->limits.connections, room));
+    }
+  }
 
   // Waits for the next connection. Connections are taken with accept4 rather than the
   // acceptor's own accept, so that each is close-on-exec from its first moment: a tool started
@@ -269,26 +508,36 @@ struct DoorListener::State : std::enable_shared_from_this<DoorListener::State> {
     });
   }
 
-  // Takes the connections waiting at the socket, a few at a time so that a flood of them
-  // leaves the queue's other work its turn, and serves those the peer check admits.
+  // Takes the next connection waiting at the socket and serves it when the peer check admits
+  // it. One connection per turn of the queue: a flood of them then costs each request of the
+  // app at most one refusal's wait, not a batch's.
   void take() {
-    for (int taken = 0; taken < 16 && !closed; ++taken) {
+    // Connections that went away before they were taken do not count as the turn's one.
+    for (int tries = 0; tries < 8 && !closed; ++tries) {
       const int fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) {
         if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) return;
         // Out of descriptors or memory: the connection stays queued.
-        throw std::system_error(errno, std::generic_category(), "accept");
+        const int error = errno;
+        shared->note("accept", "The door could not take a connection: " +
+                                   std::error_code(error, std::generic_category()).message() + ".");
+        throw std::system_error(error, std::generic_category(), "accept");
       }
       HeldDescriptor held{fd};
       // Not a byte is read from or sent to a peer that is not admitted.
-      if (!check.admits(fd)) continue;
+      std::optional<Peer> peer = PeerCheck::peerOf(fd);
+      if (!peer || !shared->check->admitsProcess(peer->pid)) {
+        shared->note("refused peer", "The door refused a connection of a program that is not the app.");
+        return;
+      }
       Socket socket(acceptor.get_executor());
       asio::error_code assigned;
       socket.assign(asio::local::stream_protocol(), fd, assigned);
-      if (assigned) continue;
+      if (assigned) return;
       held.fd = -1;  // the socket holds it now
-      serveDoor(std::move(socket), service, limits);
+      serve(std::move(socket), service, shared, peer->pid);
+      return;
     }
   }
 
@@ -302,8 +551,7 @@ struct DoorListener::State : std::enable_shared_from_this<DoorListener::State> {
   asio::local::stream_protocol::acceptor acceptor;
   asio::steady_timer pause;
   std::shared_ptr<const Service> service;
-  PeerCheck check;
-  DoorLimits limits;
+  std::shared_ptr<DoorShared> shared;
   std::string path;
   dev_t device = 0;
   ino_t inode = 0;
@@ -334,6 +582,11 @@ DoorListener::DoorListener(asio::io_context& queue, std::shared_ptr<const Servic
   }
   // accept4 must never wait: a connection gone before it is taken leaves nothing to take.
   acceptor.non_blocking(true);
+  // Each connection takes these from the listener the moment it is accepted: bytes a peer
+  // writes before the door has turned to the new connection name their writer all the same.
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
+  ::setsockopt(fd, SOL_SOCKET, SO_PASSPIDFD, &on, sizeof on);
   acceptor.bind(asio::local::stream_protocol::endpoint(path));
   // Every user may connect; the peer check decides who is heard.
   if (::chmod(path.c_str(), 0666) != 0 || ::lstat(path.c_str(), &status) != 0) {

@@ -21,10 +21,16 @@
 // It never takes a peer's word for how much to allocate: an apply whose input is longer than
 // 1,048,576 bytes is answered with nothing; its bytes are read and dropped, so the connection
 // goes on (up to `DoorWire::drainLimit`; a frame that claims more is answered with nothing and
-// the connection is closed). A frame of no known kind, a length of 0 or a status or remove with
+// the connection is closed). Bytes are read as they come, never ahead of them: a frame's claimed
+// length reserves nothing, and what all connections hold is bounded (`DoorLimits`). A frame of no known kind, a length of 0 or a status or remove with
 // a payload is not answered: the connection is closed, since what follows cannot be trusted.
 // A peer that keeps the door waiting (`DoorLimits`) is cut off; one peer never holds up others
 // or the keeper, since all reading and writing runs asynchronously on the keeper's queue.
+//
+// The listener checks each connecting process, and then the writer of every piece of every
+// request (peer_check.h): a request any of whose bytes another program wrote is not answered,
+// and its connection is closed. Refused peers, malformed frames, connections closed to keep
+// within the limits and failures to take a connection are logged, at most once a minute each.
 //
 // Threads: the listener and every connection run on the keeper's queue (an `asio::io_context`),
 // so the keeper's state stays single-threaded. Make and close a listener on the queue's thread,
@@ -42,6 +48,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -84,12 +91,21 @@ std::string frame(Kind kind, std::string_view payload = {});
 
 }  // namespace DoorWire
 
-// How long the door waits for a peer.
+// How long the door waits for a peer, and how much all its peers may hold of it at once.
 struct DoorLimits {
   // For the first bytes of the next request, once the last reply has been sent.
   std::chrono::milliseconds idle{30000};
   // For the rest of a request once it has begun, and for the peer to take a reply.
   std::chrono::milliseconds transfer{10000};
+  // Connections held at once, by all peers and by one peer (the process that connected). A new
+  // admitted connection is always taken: when it would pass a cap, the longest idle connection
+  // (of that peer, or of all) is closed to make room. A listener keeps the first cap below a
+  // quarter of the process's descriptor limit as well.
+  std::size_t connections = 128;
+  std::size_t connectionsPerPeer = 16;
+  // Bytes of unfinished input all connections hold together; a piece that would pass it closes
+  // its connection.
+  std::size_t heldBytes = 32 * std::size_t{1048576};
 };
 
 // Serves requests on one end of a connected Unix stream socket until the peer closes it, sends
@@ -107,6 +123,8 @@ class DoorListener {
     // The app's installed executable, the one program admitted (peer_check.h).
     std::string appExecutable = std::string(defaultAppExecutable);
     DoorLimits limits;
+    // Where the door's log lines go (the daemon's machine log); none drops them.
+    std::function<void(const std::string&)> log;
   };
 
   // Listens at `options.path` on the keeper's queue `queue` and serves every admitted

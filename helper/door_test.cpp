@@ -6,13 +6,22 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <asio/executor_work_guard.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -24,7 +33,10 @@
 
 #include "core/base/json.h"
 #include "core/shieldhelper/helper_install.h"
+#include "helper/input_test_support.h"
 #include "helper/keeper_test_support.h"
+#include "helper/memory_test_support.h"
+#include "helper/process_test_support.h"
 #include "helper/test_support.h"
 
 namespace kova {
@@ -36,17 +48,7 @@ using DoorWire::Kind;
 
 const Date kNow = *parseISO8601("2026-12-17T10:00:00Z");
 
-std::string sampleInput() {
-  BlockList social;
-  social.id = "social";
-  social.name = "Social media";
-  social.domains = {"example.com"};
-  VariroInput input;
-  input.variro = Variro::empty();
-  input.variro.lists = {social};
-  input.deepWork = DeepWork{"Checking the door", kNow + 600};
-  return json::encode(input);
-}
+std::string sampleInput() { return testing::sampleInput(kNow); }
 
 VariroHelper::Status statusOf(const std::optional<std::string>& answer) {
   EXPECT_TRUE(answer);
@@ -120,7 +122,7 @@ struct DoorTest : ::testing::Test {
   DoorTest() {
     machine->folder = folder.path();
     machine->now = {kNow, 1000, "boot-1"};
-    keeper = std::make_shared<Keeper>(machine, queue, true);
+    keeper = std::make_shared<Keeper>(machine, queue, LookUps::inPass);
     service = std::make_shared<Service>(keeper, [this] { ++left; });
     machine->take();
   }
@@ -192,7 +194,7 @@ TEST_F(DoorTest, RemovalRefusedWhileHeldCarriesTheSentence) {
   StateFile file;
   file.kept.input.holds = {VariroHold{"s1", "Evenings", {}, kNow - 600, kNow + 3600}};
   folder.write("state/state.json", file.encoded());
-  keeper = std::make_shared<Keeper>(machine, queue, true);
+  keeper = std::make_shared<Keeper>(machine, queue, LookUps::inPass);
   service = std::make_shared<Service>(keeper, [this] { ++left; });
   start();
   DoorClient door = client();
@@ -284,7 +286,7 @@ TEST_F(DoorTest, ListenerAdmitsTheInstalledApp) {
     GTEST_SKIP() << "this test's executable " << self
                  << " or a folder above it is not root's and closed to others, so it cannot be admitted";
   }
-  DoorListener listener(queue, service, {folder / "door", self.string(), {}});
+  DoorListener listener(queue, service, {folder / "door", self.string(), {}, {}});
   start();
   DoorClient door = DoorClient::connect(folder / "door");
   door.setTimeout(10s);
@@ -303,7 +305,7 @@ TEST_F(DoorTest, ListenerClosesARefusedPeerWithoutAnAnswer) {
   // the app installed at the copy's place.
   const std::string copy = folder / "Kova";
   fs::copy_file("/proc/self/exe", copy);
-  DoorListener listener(queue, service, {folder / "door", copy, {}});
+  DoorListener listener(queue, service, {folder / "door", copy, {}, {}});
   start();
   for (const std::string& request :
        {DoorWire::frame(Kind::apply, sampleInput()), DoorWire::frame(Kind::status), DoorWire::frame(Kind::remove)}) {
@@ -322,14 +324,14 @@ TEST_F(DoorTest, ListenerClosesARefusedPeerWithoutAnAnswer) {
 TEST_F(DoorTest, ListenerSocketIsOpenToAllAndGoesWithIt) {
   const std::string path = folder / "door";
   {
-    DoorListener listener(queue, service, {path, std::string(defaultAppExecutable), {}});
+    DoorListener listener(queue, service, {path, std::string(defaultAppExecutable), {}, {}});
     struct stat status {};
     ASSERT_EQ(::lstat(path.c_str(), &status), 0);
     EXPECT_TRUE(S_ISSOCK(status.st_mode));
     EXPECT_EQ(status.st_mode & 07777, 0666u);
     EXPECT_EQ(inheritedSockets(), std::vector<int>{}) << "the listening socket is close-on-exec";
     // A second listener takes over the socket of the first, as after a restart.
-    DoorListener next(queue, service, {path, std::string(defaultAppExecutable), {}});
+    DoorListener next(queue, service, {path, std::string(defaultAppExecutable), {}, {}});
     listener.close();
     EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << "the first removes only its own socket";
   }
@@ -341,7 +343,7 @@ TEST_F(DoorTest, ListenerLeavesWhatIsNotASocketAlone) {
   fs::create_symlink(file, folder / "link");
   for (const std::string& path : {file, folder / "link"}) {
     try {
-      DoorListener listener(queue, service, {path, std::string(defaultAppExecutable), {}});
+      DoorListener listener(queue, service, {path, std::string(defaultAppExecutable), {}, {}});
       ADD_FAILURE() << path << ": listening";
     } catch (const std::system_error& error) {
       EXPECT_EQ(error.code(), std::errc::file_exists) << path;
@@ -351,12 +353,160 @@ TEST_F(DoorTest, ListenerLeavesWhatIsNotASocketAlone) {
   EXPECT_TRUE(fs::is_symlink(folder / "link"));
 
   try {
-    DoorListener listener(queue, service, {folder / std::string(200, 'd'), std::string(defaultAppExecutable), {}});
+    DoorListener listener(queue, service, {folder / std::string(200, 'd'), std::string(defaultAppExecutable), {}, {}});
     ADD_FAILURE() << "a path too long for a socket";
   } catch (const std::system_error& error) {
     EXPECT_EQ(error.code(), std::errc::filename_too_long);
   }
   EXPECT_THROW(DoorClient::connect(folder / "nothing-here"), DoorClient::Failure);
+}
+
+// The door's log lines, taken on the queue's thread and read on the test's.
+struct LogLines {
+  std::mutex lock;
+  std::condition_variable added;
+  std::vector<std::string> lines;
+  std::function<void(const std::string&)> sink() {
+    return [this](const std::string& line) {
+      std::lock_guard<std::mutex> hold(lock);
+      lines.push_back(line);
+      added.notify_all();
+    };
+  }
+  // Waits up to `limit` for the line; false when it did not come.
+  bool waitFor(const std::string& line, std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> hold(lock);
+    return added.wait_for(hold, limit, [&] { return std::find(lines.begin(), lines.end(), line) != lines.end(); });
+  }
+  std::vector<std::string> all() {
+    std::lock_guard<std::mutex> hold(lock);
+    return lines;
+  }
+};
+
+// A program that is not the app writes `bytes` on the descriptor `fd` of this process (given to
+// it as its descriptor 3), as the child of a process that connected and then ran the app would;
+// returns its exit status.
+int writeFromAnotherProgram(int fd, const std::string& octalBytes) {
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, fd, 3);
+  const std::string script = "printf '" + octalBytes + "' >&3";
+  std::vector<std::string> argv = {"/bin/sh", "-c", script};
+  std::vector<char*> args = testing::pointers(argv);
+  char* env[] = {nullptr};
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, "/bin/sh", &actions, nullptr, args.data(), env);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A copy of this program started with KOVA_TEST_FLOOD=<door> is the flood of
+// DoorTest.EveryRequestIsJudgedByItsWriterNotByWhoConnected: it connects to the door and hangs up
+// again and again (a program the door does not admit) until the file <door>.stop appears or
+// 20,000 connections were made, before any test runs, and never returns.
+[[maybe_unused]] const bool floodWhenAsked = [] {
+  const char* door = std::getenv("KOVA_TEST_FLOOD");
+  if (door == nullptr) return false;
+  const std::string stop = std::string(door) + ".stop";
+  for (int i = 0; i < 20000 && !fs::exists(stop); ++i) {
+    try {
+      DoorClient::connect(door);
+    } catch (const DoorClient::Failure&) {
+    }
+  }
+  std::fflush(nullptr);
+  ::_exit(0);
+}();
+
+TEST_F(DoorTest, EveryRequestIsJudgedByItsWriterNotByWhoConnected) {
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  if (!rootsAllTheWay(self)) {
+    GTEST_SKIP() << "this test's executable " << self
+                 << " or a folder above it is not root's and closed to others, so it cannot be admitted";
+  }
+  LogLines log;
+  const std::string path = folder / "door";
+  DoorListener listener(queue, service, {path, self.string(), {}, log.sink()});
+  start();
+  // A status request whose bytes another program writes on a connection the app made: the
+  // connection is admitted, the request is not. Twenty times with the door idle, twenty under a
+  // flood of connections it does not admit.
+  auto race = [&](const char* when) {
+    int answered = 0;
+    for (int round = 0; round < 20; ++round) {
+      DoorClient door = DoorClient::connect(path);
+      ASSERT_EQ(writeFromAnotherProgram(door.fd(), "\\000\\000\\000\\001\\002"), 0);
+      std::optional<std::string> got = readUntilClosed(door.fd());
+      ASSERT_TRUE(got) << when << ": the connection stays open";
+      if (!got->empty()) ++answered;
+    }
+    EXPECT_EQ(answered, 0) << when;
+    // The app itself is answered.
+    DoorClient app = DoorClient::connect(path);
+    app.setTimeout(10s);
+    EXPECT_TRUE(app.status()) << when;
+  };
+  race("idle");
+
+  const std::string copy = folder / "flood";
+  fs::copy_file("/proc/self/exe", copy);
+  testing::Child flood({copy}, testing::inheritedEnvironment({"KOVA_TEST_FLOOD=" + path}));
+  ASSERT_TRUE(log.waitFor("The door refused a connection of a program that is not the app.", 30s))
+      << "the flood did not begin";
+  race("under a flood");
+  folder.write("door.stop", "");
+  EXPECT_EQ(flood.wait(60s), 0) << flood.output();
+  stop();
+  // Each cause is logged once, however often it happened.
+  const std::vector<std::string> lines = log.all();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "The door refused a request written by a program that is not the app."), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "The door refused a connection of a program that is not the app."), 1);
+}
+
+TEST_F(DoorTest, BytesAreHeldAsTheyComeAndWithinWhatAllConnectionsMayHold) {
+  rlimit descriptors{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &descriptors), 0);
+  if (descriptors.rlim_max != RLIM_INFINITY && descriptors.rlim_max < 4500) {
+    GTEST_SKIP() << "4,500 descriptors are needed; the hard limit is " << descriptors.rlim_max;
+  }
+  const rlimit before = descriptors;
+  descriptors.rlim_cur = descriptors.rlim_max == RLIM_INFINITY ? 8192 : std::min<rlim_t>(descriptors.rlim_max, 8192);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &descriptors), 0);
+  start();
+  // 2,000 connections each announcing an input of 1 MiB and then silent.
+  DoorLimits limits;
+  limits.connections = 3000;
+  limits.connectionsPerPeer = 3000;
+  const long startKB = testing::residentKilobytes(::getpid()).value_or(0);
+  std::vector<DoorClient> silent;
+  const std::string header = DoorWire::frame(Kind::apply, std::string(DoorWire::inputLimit, ' ')).substr(0, 5);
+  for (int i = 0; i < 2000; ++i) {
+    silent.push_back(client(limits));
+    ASSERT_TRUE(sendAll(silent.back().fd(), header + "{"));
+  }
+  // Each is answered in turn once the door has seen its bytes: a status after them on another
+  // connection tells the door has read what came.
+  DoorClient probe = client(limits);
+  EXPECT_TRUE(probe.status());
+  const long grownKB = testing::residentKilobytes(::getpid()).value_or(0) - startKB;
+  EXPECT_LT(grownKB, 64 * 1024) << "the claims took memory that never came";
+  silent.clear();
+
+  // What the door's connections hold together is bounded: an input that would pass it is
+  // dropped with its connection, unanswered.
+  limits.heldBytes = 512 * 1024;
+  DoorClient bounded = client(limits);
+  std::string input = sampleInput();
+  input.resize(DoorWire::inputLimit, ' ');
+  sendAll(bounded.fd(), DoorWire::frame(Kind::apply, input).substr(0, 600 * 1024));
+  EXPECT_EQ(readUntilClosed(bounded.fd()), "");
+  ::setrlimit(RLIMIT_NOFILE, &before);
 }
 
 TEST(DoorWireTest, FramesCarryTheirLengthBigEndian) {

@@ -296,6 +296,20 @@ TEST_F(DryRunTest, RemovalTakesTheSectionOutOfTheHostsFile) {
   EXPECT_EQ(log(), joined({wrote(0), flushAnchor, {"# The shield's helper took itself off this Mac."}}));
 }
 
+TEST_F(DryRunTest, ARemovalThatCannotTakeTheSectionOutIsRefusedNotRemoved) {
+  ASSERT_EQ(command(at("2026-12-17T09:00:00Z", "100"), {"apply", inputPath("deep-work.json")}).status, 0);
+  // Something that is not a file stands in the hosts file's place.
+  fs::remove(root_ + "/etc/hosts");
+  fs::create_directories(root_ + "/etc/hosts");
+  giveAway(root_);
+  clearLog();
+  Outcome refused = command(at("2026-12-17T09:05:00Z", "400"), {"remove"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "The shield could not write to the hosts file.\n");
+  EXPECT_TRUE(has("state/state.json")) << "the helper stays whole";
+  EXPECT_EQ(log(), Lines{});
+}
+
 struct ClockCase {
   const char* label;
   const char* now;
@@ -373,12 +387,13 @@ TEST_F(DryRunTest, AStateFileThatDoesNotReadStartsWithNothingHeld) {
   EXPECT_EQ(get("state/state.json"), "{\"kept\": 12}");
 
   // A state file that cannot be written is reported as the problem, and the command still ends
-  // well; the first problem is the state's, as the hosts file could be written.
+  // well; the first problem is the state's, as the hosts file could be written. The failed save
+  // is logged once, though the pass tried three times.
   fs::remove_all(root_ + "/state");
   put("state", "not a folder");
   Outcome apply = command(at("2026-12-17T09:00:00Z", "100"), {"apply", inputPath("hard-schedule.json")});
   EXPECT_EQ(apply.status, 0);
-  EXPECT_EQ(apply.out, "Wrote 3 names to the hosts file.\n" +
+  EXPECT_EQ(apply.out, "Wrote 3 names to the hosts file.\nThe state file could not be saved.\n" +
                            heldStatus("2026-12-17T09:00:00Z", "2026-12-17T10:00:00Z",
                                       "The shield could not save what it holds."));
 }

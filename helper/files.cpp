@@ -1,5 +1,6 @@
 #include "helper/files.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +15,14 @@
 namespace kova::Files {
 
 namespace {
+
+// The folder that holds `path` ("." for a bare name).
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
 
 const char* failureText(Failure failure) {
   switch (failure) {
@@ -54,7 +63,7 @@ std::optional<std::string> readUpTo(int fd, std::size_t limit) {
   std::string bytes;
   char buffer[65536];
   while (bytes.size() <= limit) {
-    std::size_t want = std::min(sizeof buffer, limit + 1 - bytes.size());
+    std::size_t want = limit == noLimit ? sizeof buffer : std::min(sizeof buffer, limit + 1 - bytes.size());
     ssize_t got = ::read(fd, buffer, want);
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -141,21 +150,21 @@ const std::string_view defaultHosts =
     "255.255.255.255\tbroadcasthost\n"
     "::1             localhost\n";
 
-Hosts readHosts(const std::string& path) {
+Hosts readHosts(const std::string& path, std::size_t limit) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
     if (errno == ENOENT) return Hosts{std::string(defaultHosts), Encoding::utf8, false, 0644, std::nullopt};
     throw Error(Failure::unreadable);
   }
   if (!S_ISREG(status.st_mode)) throw Error(Failure::unreadable);
-  if (static_cast<uint64_t>(status.st_size) > hostsLimit) throw Error(Failure::tooLarge);
+  if (static_cast<uint64_t>(status.st_size) > limit) throw Error(Failure::tooLarge);
   // The status is read again from the open file: what is read is what was judged.
   Descriptor fd(openRegular(path, status));
   if (!fd.valid()) throw Error(Failure::unreadable);
-  if (static_cast<uint64_t>(status.st_size) > hostsLimit) throw Error(Failure::tooLarge);
-  std::optional<std::string> bytes = readUpTo(fd.get(), hostsLimit);
+  if (static_cast<uint64_t>(status.st_size) > limit) throw Error(Failure::tooLarge);
+  std::optional<std::string> bytes = readUpTo(fd.get(), limit);
   if (!bytes) throw Error(Failure::unreadable);
-  if (bytes->size() > hostsLimit) throw Error(Failure::tooLarge);
+  if (bytes->size() > limit) throw Error(Failure::tooLarge);
   Hosts hosts;
   if (unicode::isValidUTF8(*bytes)) {
     hosts.text = std::move(*bytes);
@@ -205,6 +214,35 @@ void writeAtomically(std::string_view bytes, const std::string& path, uint16_t m
     ::unlink(temporary.c_str());
     throw Error(Failure::unwritable);
   }
+  // The rename is an entry of the folder: flushed with it, it is still there after a crash.
+  Descriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.valid()) ::fsync(folder.get());
+}
+
+int removeLeftovers(const std::string& path) {
+  const std::string folder = folderOf(path);
+  const std::size_t slash = path.rfind('/');
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".kova-shield-";
+  const std::string own = temporaryPath(path);
+  Descriptor at(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!at.valid()) return 0;
+  DIR* entries = ::fdopendir(::dup(at.get()));
+  if (entries == nullptr) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix) || name.size() == prefix.size()) continue;
+    const std::string_view digits = name.substr(prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    const std::string full = folder + "/" + std::string(name);
+    if (full == own) continue;
+    struct stat status {};
+    if (::fstatat(at.get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) continue;
+    if (::unlinkat(at.get(), entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(entries);
+  return removed;
 }
 
 std::optional<std::string> latin1Bytes(std::string_view utf8) {

@@ -3,8 +3,10 @@
 //
 // The helper runs as root and edits a system file, so it never leaves a file half written: every
 // file it writes goes through `writeAtomically`, which writes a temporary file beside the
-// destination (never following a link at its place), flushes it to disk and renames it over the
-// destination. A reader sees the old content or the new one, never a part.
+// destination (never following a link at its place), flushes it to disk, renames it over the
+// destination and flushes the folder, so the rename itself survives a crash. A reader sees the
+// old content or the new one, never a part. Temporary files left by a helper that was killed are
+// cleared at the daemon's start (`removeLeftovers`).
 #pragma once
 
 #include <cstddef>
@@ -53,6 +55,8 @@ struct Hosts {
 
 // Limits of the readers, in bytes.
 inline constexpr std::size_t hostsLimit = 4194304;
+// No limit: `readHosts` reads the file whatever its size (to lift the block from it).
+inline constexpr std::size_t noLimit = static_cast<std::size_t>(-1);
 inline constexpr std::size_t stateLimit = 8388608;
 // The most digits a packet-filter token may have.
 inline constexpr std::size_t tokenDigits = 24;
@@ -64,8 +68,8 @@ extern const std::string_view defaultHosts;
 // `exists` false, mode 0644 and no owner. A file that is valid UTF-8 is read as UTF-8, any other
 // as ISO Latin-1 (then converted to UTF-8 in `text`). Throws `Error` with `unreadable` when the
 // file's status cannot be read, it is not a regular file or it cannot be read, and with
-// `tooLarge` when it holds more than `hostsLimit` bytes.
-Hosts readHosts(const std::string& path);
+// `tooLarge` when it holds more than `limit` bytes.
+Hosts readHosts(const std::string& path, std::size_t limit = hostsLimit);
 
 // The whole content of the regular file at `path`; none when it cannot be read (a missing file
 // included), is not a regular file, or holds more than `limit` bytes. Never blocks on a pipe or a
@@ -76,13 +80,21 @@ std::optional<std::string> readAll(const std::string& path, std::size_t limit);
 // whatever stands at the temporary path is removed, the file is created there exclusively
 // without following a link, written whole, given exactly `mode` (the creation mask does not
 // narrow it) and, when `owner` is given and the process runs as root, that owner, flushed to
-// disk, and renamed over `path`. Throws `Error` with `unwritable` when any step fails; the
-// temporary file is then removed and `path` is untouched.
+// disk, and renamed over `path`; then the folder is flushed to disk (a folder that cannot be
+// flushed does not undo the write, which readers already see). Throws `Error` with `unwritable`
+// when any step up to the rename fails; the temporary file is then removed and `path` is
+// untouched.
 void writeAtomically(std::string_view bytes, const std::string& path, uint16_t mode,
                      const std::optional<Owner>& owner);
 
 // The temporary path `writeAtomically` uses for `path` in this process.
 std::string temporaryPath(const std::string& path);
+
+// Removes the temporary files that helpers killed while writing `path` left beside it: the
+// entries of its folder named `path`'s name + ".kova-shield-" + digits (another process id than
+// this one's) that are regular files owned by this process's user (root for the daemon).
+// Nothing else is touched, links and folders of that name included. Returns how many went.
+int removeLeftovers(const std::string& path);
 
 // The UTF-8 text as ISO Latin-1 bytes; none when a character lies outside Latin-1 (no lossy
 // conversion). The text must be valid UTF-8.

@@ -184,6 +184,38 @@ TEST(Files, AFailedWriteLeavesTheDestinationAsItWas) {
             Files::Failure::unwritable);
 }
 
+TEST(Files, LeftoversOfKilledHelpersGoAndNothingElse) {
+  TestFolder folder;
+  const std::string hosts = folder.write("hosts", "127.0.0.1 localhost\n");
+  const std::string own = Files::temporaryPath(hosts);
+  folder.write("hosts.kova-shield-123", "left by a killed helper");
+  folder.write("hosts.kova-shield-99999999", "another");
+  folder.write(fs::path(own).filename().string(), "this process's own");
+  folder.write("hosts.kova-shield-12a", "not a process id");
+  folder.write("hosts.kova-shield-", "no process id");
+  folder.write("other.kova-shield-7", "beside another file");
+  folder.write("user-note.txt", "the user's");
+  fs::create_directories(folder / "hosts.kova-shield-8");
+  fs::create_symlink(folder / "user-note.txt", folder / "hosts.kova-shield-9");
+
+  EXPECT_EQ(Files::removeLeftovers(hosts), 2);
+  EXPECT_FALSE(fs::exists(folder / "hosts.kova-shield-123"));
+  EXPECT_FALSE(fs::exists(folder / "hosts.kova-shield-99999999"));
+  for (const char* kept : {"hosts", "hosts.kova-shield-12a", "hosts.kova-shield-", "other.kova-shield-7",
+                           "user-note.txt", "hosts.kova-shield-8"}) {
+    EXPECT_TRUE(fs::exists(folder / kept)) << kept;
+  }
+  EXPECT_TRUE(fs::exists(own));
+  EXPECT_TRUE(fs::is_symlink(folder / "hosts.kova-shield-9"));
+  if (::geteuid() == 0) {
+    // Only the helper's own user's files: one that another user owns is not the helper's.
+    folder.write("hosts.kova-shield-5", "someone else's");
+    ASSERT_EQ(::chown((folder / "hosts.kova-shield-5").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(Files::removeLeftovers(hosts), 0);
+    EXPECT_TRUE(fs::exists(folder / "hosts.kova-shield-5"));
+  }
+}
+
 TEST(Files, Latin1BytesRefuseWhatLatin1CannotHold) {
   EXPECT_EQ(Files::latin1Bytes("caf\xc3\xa9 \xc2\xa0"), "caf\xe9 \xa0");
   EXPECT_EQ(Files::latin1Bytes("\xc3\xbf"), "\xff");

@@ -32,6 +32,23 @@ bool makeFolders(const std::filesystem::path& folder) {
   return errno == EEXIST && ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// The first of the names, in the section's order, whose entries fit the hosts limit beside the
+// user's `userBytes` bytes and the two markers.
+std::vector<std::string> fitting(const std::vector<std::string>& names, std::size_t userBytes) {
+  const std::size_t markers = HostsFile::begin.size() + HostsFile::end.size() + 2;
+  std::vector<std::string> kept;
+  if (userBytes + markers > Files::hostsLimit) return kept;
+  std::size_t left = Files::hostsLimit - userBytes - markers;
+  for (std::string& name : HostsFile::clean(names)) {
+    // "0.0.0.0", a tab, the name and a line end; "::", a tab, the name and a line end.
+    const std::size_t entry = 2 * name.size() + 13;
+    if (entry > left) break;
+    left -= entry;
+    kept.push_back(std::move(name));
+  }
+  return kept;
+}
+
 std::string blockingLine(const VariroDaemon::Pass& pass) {
   std::string line = "Blocking " + std::to_string(pass.hosts.size()) + " names and " +
                      std::to_string(pass.apps.size()) + " apps";
@@ -41,23 +58,15 @@ std::string blockingLine(const VariroDaemon::Pass& pass) {
 
 }  // namespace
 
-// Shared by the keeper and its background look-ups. The keeper clears `queue` when it goes, so a
-// look-up that ends later posts nothing to a queue that may be gone too.
-struct Keeper::Mailbox {
-  std::mutex lock;
-  asio::io_context* queue = nullptr;
-  std::weak_ptr<Keeper> keeper;
-};
-
-Keeper::Keeper(std::shared_ptr<const Machine> machine, asio::io_context& queue, bool inlineLookUps)
-    : machine_(std::move(machine)), queue_(queue), inline_(inlineLookUps), mailbox_(std::make_shared<Mailbox>()) {
-  mailbox_->queue = &queue_;
+Keeper::Keeper(std::shared_ptr<const Machine> machine, asio::io_context& queue, LookUps lookUps)
+    : machine_(std::move(machine)), queue_(queue), lookUps_(lookUps) {
   load();
 }
 
+// The worker's stop waits for a result being handed back, so none reaches a queue that may be
+// gone once the keeper is.
 Keeper::~Keeper() {
-  std::lock_guard<std::mutex> hold(mailbox_->lock);
-  mailbox_->queue = nullptr;
+  if (lookUp_) lookUp_->stop();
 }
 
 void Keeper::start(const PassTimerMaker& wallTimer, const PassTimerMaker& steadyTimer) {
@@ -78,6 +87,8 @@ std::optional<std::string> Keeper::problem() const {
 }
 
 void Keeper::pass(const std::optional<VariroInput>& input, const Reply& reply) {
+  // A removed helper keeps nothing in force and writes nothing any more.
+  if (removed_) return;
   const VariroDaemon::Clock clock = machine_->clock();
   VariroDaemon::Pass pass = VariroDaemon::pass(file_.kept, input, clock, machine_->calendar());
 
@@ -91,7 +102,7 @@ void Keeper::pass(const std::optional<VariroInput>& input, const Reply& reply) {
 
   if (reply) reply(VariroDaemon::status(pass, problem()));
 
-  if (inline_) {
+  if (lookUps_ == LookUps::inPass) {
     if (!pass.lookUpCut.empty()) {
       std::vector<std::string> addresses = machine_->lookUp(pass.lookUpCut);
       file_.kept = VariroDaemon::addingCut(file_.kept, addresses);
@@ -113,6 +124,7 @@ void Keeper::pass(const std::optional<VariroInput>& input, const Reply& reply) {
 }
 
 void Keeper::addCut(const std::vector<std::string>& addresses) {
+  if (removed_) return;
   file_.kept = VariroDaemon::addingCut(file_.kept, addresses);
   pass();
 }
@@ -127,21 +139,23 @@ std::optional<std::string> Keeper::removalRefusal() const {
   return VariroDaemon::removalRefusal(file_.kept, machine_->clock(), machine_->calendar());
 }
 
-void Keeper::remove() {
+bool Keeper::remove() {
+  if (removed_) return true;
+  // The section goes first: a helper that could not lift the block stays in place, whole, and
+  // keeps the block in force; it is not reported gone.
+  writeHosts({});
+  if (hostsProblem_) return false;
+  removed_ = true;
   for (std::unique_ptr<PassTimer>* timer : {&timer_, &steady_}) {
     if (*timer) (*timer)->cancel();
     timer->reset();
   }
   // A look-up still under way belongs to the block that is being taken off: what it finds is
   // not handed back, so no pass comes of it to write the state file again after its removal.
-  {
-    std::lock_guard<std::mutex> hold(mailbox_->lock);
-    mailbox_->keeper.reset();
-  }
+  if (lookUp_) lookUp_->stop();
   const VariroDaemon::Clock clock = machine_->clock();
   // The packet filter's token stays until the flush below gives the reference back.
   file_.kept = VariroDaemon::Kept::empty();
-  writeHosts({});
   applyFilter({}, clock);
 
   std::error_code ignored;
@@ -152,6 +166,7 @@ void Keeper::remove() {
   std::filesystem::remove(machine_->plistPath(), ignored);
   std::filesystem::remove(machine_->helperPath(), ignored);
   machine_->log(std::string(removedText));
+  return true;
 }
 
 void Keeper::load() {
@@ -175,27 +190,38 @@ void Keeper::save(const VariroDaemon::Clock& clock) {
     if (!makeFolders(std::filesystem::path(path).parent_path())) throw Files::Error(Files::Failure::unwritable);
     Files::writeAtomically(file_.encoded(), path, 0600, std::nullopt);
   } catch (const Files::Error&) {
-    stateProblem_ = std::string(stateProblemText);
-    return;
+    return failedSave(now);
   } catch (const EncodeError&) {
-    stateProblem_ = std::string(stateProblemText);
-    return;
+    return failedSave(now);
   }
   saved_ = file_;
   savedAt_ = now;
   stateProblem_.reset();
 }
 
+void Keeper::failedSave(double now) {
+  stateProblem_ = std::string(stateProblemText);
+  if (logLimit_.allows("state", now)) machine_->log(std::string(stateLogText));
+}
+
 void Keeper::writeHosts(const std::vector<std::string>& names) {
   const std::string path = machine_->hostsPath();
   Files::Hosts hosts;
   try {
-    hosts = Files::readHosts(path);
+    // Lifting the block only ever shrinks the file: it is read whatever its size.
+    hosts = Files::readHosts(path, names.empty() ? Files::noLimit : Files::hostsLimit);
   } catch (const Files::Error&) {
     hostsProblem_ = std::string(hostsProblemText);
     return;
   }
-  const std::string text = HostsFile::render(names, hosts.text);
+  bool fits = true;
+  std::string text = HostsFile::render(names, hosts.text);
+  if (!names.empty() && text.size() > Files::hostsLimit) {
+    // The file must stay one the keeper can read back (and lift the block from): the section
+    // holds the names that fit, and the problem tells that not all of them are blocked.
+    fits = false;
+    text = HostsFile::render(fitting(names, HostsFile::render({}, hosts.text).size()), hosts.text);
+  }
   // No hosts file is made just to hold nothing.
   if ((hosts.exists && text == hosts.text) || (!hosts.exists && names.empty())) {
     hostsProblem_.reset();
@@ -213,7 +239,11 @@ void Keeper::writeHosts(const std::vector<std::string>& names) {
     hostsProblem_ = std::string(hostsProblemText);
     return;
   }
-  hostsProblem_.reset();
+  if (fits) {
+    hostsProblem_.reset();
+  } else {
+    hostsProblem_ = std::string(hostsProblemText);
+  }
   machine_->log("Wrote " + std::to_string(names.size()) + " names to the hosts file.");
   machine_->runWithoutInput("/usr/bin/dscacheutil", {"-flushcache"});
   machine_->runWithoutInput("/usr/bin/killall", {"-HUP", "mDNSResponder"});
@@ -221,25 +251,17 @@ void Keeper::writeHosts(const std::vector<std::string>& names) {
 
 void Keeper::lookUpCut(const VariroDaemon::Pass& pass) {
   if (pass.lookUpCut.empty()) return;
-  {
-    std::lock_guard<std::mutex> hold(mailbox_->lock);
-    mailbox_->keeper = weak_from_this();
+  if (!lookUp_) {
+    // Names may take seconds to resolve; the queue goes on meanwhile, and the addresses come
+    // back to it as work of their own.
+    lookUp_ = std::make_unique<LookUpWorker>(
+        machine_, [queue = &queue_, keeper = weak_from_this()](std::vector<std::string> addresses) {
+          asio::post(*queue, [keeper, addresses = std::move(addresses)] {
+            if (std::shared_ptr<Keeper> alive = keeper.lock()) alive->addCut(addresses);
+          });
+        });
   }
-  // Names may take seconds to resolve; the queue goes on meanwhile, and the addresses come back
-  // to it as work of their own.
-  auto job = [machine = machine_, names = pass.lookUpCut, mailbox = mailbox_] {
-    std::vector<std::string> addresses = machine->lookUp(names);
-    std::lock_guard<std::mutex> hold(mailbox->lock);
-    if (mailbox->queue == nullptr) return;
-    asio::post(*mailbox->queue, [keeper = mailbox->keeper, addresses = std::move(addresses)] {
-      if (std::shared_ptr<Keeper> alive = keeper.lock()) alive->addCut(addresses);
-    });
-  };
-  try {
-    std::thread(std::move(job)).detach();
-  } catch (const std::system_error&) {
-    // No thread to look up on: like a failed look-up, nothing is cut this time.
-  }
+  lookUp_->request(pass.lookUpCut);
 }
 
 void Keeper::applyFilter(const std::vector<std::string>& addresses, const VariroDaemon::Clock& clock) {

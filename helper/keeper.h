@@ -27,11 +27,21 @@
 //
 // Threads: every operation runs on the keeper's queue, a single-threaded `asio::io_context`;
 // callers hand work to it (`runOnQueue` for callers that own the queue) and never call a keeper
-// from two threads. The one piece of work done elsewhere is a background look-up (`Machine::
-// lookUp` on a thread of its own, over the shared machine), whose addresses come back through
-// the queue. Own a keeper in a `std::shared_ptr` (`std::make_shared`): work that comes back to it
-// later (timers, background look-ups) holds it only weakly, so it never keeps a keeper alive and
-// never runs once the keeper is gone. Destroy a keeper before its queue.
+// from two threads. The one piece of work done elsewhere is the background look-up (`Machine::
+// lookUp` on the keeper's one look-up thread, look_up_worker.h, over the shared machine), whose
+// addresses come back through the queue. Own a keeper in a `std::shared_ptr`
+// (`std::make_shared`): work that comes back to it later (timers, background look-ups) holds it
+// only weakly, so it never keeps a keeper alive and never runs once the keeper is gone. Destroy
+// a keeper before its queue.
+//
+// The hosts file. Every hosts file the keeper writes with a section in it fits `Files::
+// hostsLimit`, so it can always be read back: when the user's lines and the whole section would
+// not fit, the section holds the first names (in the section's order) that do, and the hosts
+// problem is set. A pass that blocks no name (and a removal) reads the file whatever its size, so
+// a section is always taken out, even one that a file grown too large holds.
+//
+// Once a removal is done (`remove`), the keeper is removed for good: no pass runs any more, from
+// a request, a timer, a notification or a look-up coming back.
 #pragma once
 
 #include <asio/io_context.hpp>
@@ -54,12 +64,22 @@
 #include "core/shieldhelper/helper_status.h"
 #include "core/variro/input.h"
 #include "helper/app_closer.h"
+#include "helper/log_limit.h"
+#include "helper/look_up_worker.h"
 #include "helper/machine.h"
 #include "helper/packet_filter_runner.h"
 #include "helper/pass_timer.h"
 #include "helper/state_file.h"
 
 namespace kova {
+
+// Where the names a pass newly blocks are looked up.
+enum class LookUps {
+  // Inside the pass, which cuts their addresses at once (the one-shot dry commands).
+  inPass,
+  // In the background; a later pass cuts them (the daemon).
+  inBackground,
+};
 
 class Keeper : public std::enable_shared_from_this<Keeper> {
  public:
@@ -73,16 +93,16 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
   static constexpr std::string_view unreadableStateText =
       "The state file could not be read. Starting with nothing held.";
   static constexpr std::string_view removedText = "The shield's helper took itself off this Mac.";
+  // Logged, at most once a minute, when the state file could not be saved.
+  static constexpr std::string_view stateLogText = "The state file could not be saved.";
 
-  // A keeper over `machine` whose state `queue` owns. With `inlineLookUps` the names a pass
-  // newly blocks are looked up inside that pass and cut at once (the one-shot dry commands);
-  // without it they are looked up in the background and cut by a later pass (the daemon). Loads
+  // A keeper over `machine` whose state `queue` owns, looking names up as `lookUps` says. Loads
   // the state file at the machine's `statePath`: a file that is missing, unreadable or larger
   // than 8 MiB leaves the keeper with nothing held; one that does not decode does too, and is
   // logged with `unreadableStateText`.
-  Keeper(std::shared_ptr<const Machine> machine, asio::io_context& queue, bool inlineLookUps);
+  Keeper(std::shared_ptr<const Machine> machine, asio::io_context& queue, LookUps lookUps);
 
-  // Background look-ups still running hand nothing back to a keeper that is gone.
+  // A background look-up still running hands nothing back to a keeper that is gone.
   ~Keeper();
 
   Keeper(const Keeper&) = delete;
@@ -112,13 +132,18 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
   // The sentence that refuses removing the helper while a hard block is held; none otherwise.
   std::optional<std::string> removalRefusal() const;
 
-  // Takes the helper off the machine: the timers are cancelled and forgotten, the kept state
-  // becomes empty, the hosts section goes, the anchor is flushed and the filter's reference given
-  // back, then the state file, its folder (with whatever else lies in it), the launchd property
-  // list and the helper executable are removed (each ignoring failure) and `removedText` is
-  // logged. Look-ups still under way hand nothing back. Callers ask `removalRefusal` first. The
-  // process goes on running.
-  void remove();
+  // Takes the helper off the machine. First the hosts section goes: when it cannot (the hosts
+  // problem is then set), nothing else happens and false is returned, for the block is still in
+  // force. Otherwise the timers are cancelled and forgotten, the kept state becomes empty, the
+  // anchor is flushed and the filter's reference given back, then the state file, its folder
+  // (with whatever else lies in it), the launchd property list and the helper executable are
+  // removed (each ignoring failure), `removedText` is logged and true is returned; the keeper is
+  // removed from then on. The look-up under way hands nothing back. Callers ask
+  // `removalRefusal` first. The process goes on running.
+  bool remove();
+
+  // Whether a removal was done.
+  bool removed() const { return removed_; }
 
   // The keeper's problem: the hosts problem, else the state problem, else the filter problem;
   // none when all is well.
@@ -130,27 +155,28 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
   const std::optional<VariroDaemon::Pass>& last() const { return last_; }
   const Machine& machine() const { return *machine_; }
   asio::io_context& queue() const { return queue_; }
-  bool inlineLookUps() const { return inline_; }
+  LookUps lookUps() const { return lookUps_; }
 
  private:
   void load();
   // Writes `file_` unless only the kept clock changed and the last write is recent
   // (`StateFile::mayWait`); sets `saved_`, `savedAt_` and `stateProblem_`.
   void save(const VariroDaemon::Clock& clock);
+  // Sets the state problem and logs it (at most once a minute).
+  void failedSave(double now);
   // Brings the hosts file's section to these names; sets `hostsProblem_`.
   void writeHosts(const std::vector<std::string>& names);
-  // Hands the pass's newly blocked names to a background look-up whose addresses come back
-  // through `addCut` on the queue. Look-ups are not tracked: each pass with names to look up
-  // starts one, and they may overlap.
+  // Hands the pass's newly blocked names to the look-up thread, whose addresses come back
+  // through `addCut` on the queue.
   void lookUpCut(const VariroDaemon::Pass& pass);
-  // Where background look-ups hand back what they found.
-  struct Mailbox;
   void applyFilter(const std::vector<std::string>& addresses, const VariroDaemon::Clock& clock);
   void closeBlockedApps(const std::vector<std::string>& apps, const VariroDaemon::Clock& clock);
 
   std::shared_ptr<const Machine> machine_;
   asio::io_context& queue_;
-  bool inline_;
+  LookUps lookUps_;
+  bool removed_ = false;
+  LogLimit logLimit_;
   StateFile file_;
   std::optional<StateFile> saved_;
   double savedAt_ = 0;
@@ -161,7 +187,7 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
   std::unique_ptr<PassTimer> timer_;   // on the wall clock; from `start` until `remove`
   std::unique_ptr<PassTimer> steady_;  // on the monotonic clock; likewise
   std::optional<VariroDaemon::Pass> last_;
-  std::shared_ptr<Mailbox> mailbox_;
+  std::unique_ptr<LookUpWorker> lookUp_;  // made with the first background look-up
 };
 
 // Hands `work` to `queue` and runs the queue on this thread until `work` has run (work handed

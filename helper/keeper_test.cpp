@@ -79,7 +79,7 @@ struct DryKeeper {
   std::shared_ptr<Keeper> keeper;
   std::size_t seen = 0;  // how much of the command log `fresh` has handed out
 
-  explicit DryKeeper(bool inlineLookUps = true) {
+  explicit DryKeeper(LookUps lookUps = LookUps::inPass) {
     // The folder of the hosts file exists, as it does on the computer; the keeper makes only
     // the state file's folder.
     fs::create_directories(folder / "etc");
@@ -87,12 +87,12 @@ struct DryKeeper {
     machine->boot = "boot-1";
     machine->zone = *Calendar::named("Europe/Berlin");
     at(0);
-    start(inlineLookUps);
+    start(lookUps);
   }
 
   // A new keeper over the same folder, as after a restart of the helper.
-  Keeper& start(bool inlineLookUps = true) {
-    keeper = std::make_shared<Keeper>(machine, queue, inlineLookUps);
+  Keeper& start(LookUps lookUps = LookUps::inPass) {
+    keeper = std::make_shared<Keeper>(machine, queue, lookUps);
     return *keeper;
   }
 
@@ -496,7 +496,7 @@ TEST(Keeper, RemovalTakesTheStateFolderWithALeftoverTemporaryFile) {
 }
 
 TEST(Keeper, LookUpsRunInsideThePassOnlyWhenInline) {
-  DryKeeper dry(false);
+  DryKeeper dry(LookUps::inBackground);
   dry.folder.write("dns.txt", "a.test 203.0.113.5\n");
   dry.pass(deepWork({"a.test"}));
   // The pass hands the names to a background look-up and loads nothing itself.
@@ -563,6 +563,95 @@ TEST(Keeper, RunOnQueueReturnsAnswersAndErrorsInOrder) {
   queue.stop();
   runOnQueue(queue, [&] { order.push_back(3); });  // a stopped queue is restarted
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace kova
+
+namespace kova {
+namespace {
+
+// The largest input cleaning lets through: 20 lists of 200 sites of 249 characters each, blocked
+// by a deep work (its section, with every site's www name as well, is over 6 MB).
+VariroInput hugeInput() {
+  VariroInput input;
+  input.variro = Variro::empty();
+  for (int l = 0; l < 20; ++l) {
+    BlockList one = list({});
+    one.id = "l" + std::to_string(l);
+    for (int d = 0; d < 200; ++d) {
+      // Four labels of at most 63 characters, 249 characters in all.
+      std::string first = std::to_string(l) + "-" + std::to_string(d) + "-";
+      first += std::string(60 - first.size(), 'x');
+      one.domains.push_back(first + "." + std::string(60, 'y') + "." + std::string(60, 'z') + "." +
+                            std::string(61 - 5, 'w') + ".test");
+    }
+    input.variro.lists.push_back(std::move(one));
+  }
+  input.deepWork = DeepWork{"Essay", kNow + 3600};
+  return input;
+}
+
+TEST(KeeperHosts, TheFileNeverOutgrowsItsReaderAndABlockOfAnySizeIsLifted) {
+  DryKeeper dry;
+  const std::string user = "127.0.0.1\tlocalhost\n0.0.0.0 my-own-block.test\n";
+  const std::string path = dry.folder.write("etc/hosts", user);
+
+  // Too many names for the file: the section holds those that fit, and the status says that
+  // not all of them are blocked.
+  dry.pass(hugeInput());
+  const std::string written = dry.hosts();
+  EXPECT_LE(written.size(), Files::hostsLimit);
+  EXPECT_EQ(dry.keeper->problem(), std::string(Keeper::hostsProblemText));
+  EXPECT_NO_THROW(Files::readHosts(path));
+  EXPECT_GT(HostsFile::listed(written).size(), 1000u);
+  EXPECT_EQ(written.rfind(user, 0), 0u);
+
+  // A file grown past the reader's limit all the same (by an older helper) still has its
+  // section taken out, whole, by the removal.
+  std::string big = user + std::string(HostsFile::begin) + "\n";
+  for (int i = 0; big.size() <= Files::hostsLimit + 100000; ++i) {
+    const std::string name = std::to_string(i) + std::string(50, 'y') + "." + std::string(60, 'z') + ".test";
+    big += "0.0.0.0\t" + name + "\n::\t" + name + "\n";
+  }
+  big += std::string(HostsFile::end) + "\n";
+  dry.folder.write("etc/hosts", big);
+  EXPECT_TRUE(runOnQueue(dry.queue, [&] { return dry.keeper->remove(); }));
+  EXPECT_EQ(dry.hosts(), user);
+  EXPECT_NE(dry.log().find(std::string(Keeper::removedText)), std::string::npos);
+}
+
+TEST(KeeperHosts, ARemovalThatCannotTakeTheSectionOutIsNotDoneAndNotReportedDone) {
+  DryKeeper dry;
+  dry.pass(deepWork({"a.test"}));
+  ASSERT_TRUE(fs::exists(dry.folder / "state/state.json"));
+  // Something that is not a file stands in the hosts file's place.
+  fs::remove(dry.folder / "etc/hosts");
+  fs::create_directories(dry.folder / "etc/hosts");
+  EXPECT_FALSE(runOnQueue(dry.queue, [&] { return dry.keeper->remove(); }));
+  EXPECT_FALSE(dry.keeper->removed());
+  EXPECT_EQ(dry.keeper->problem(), std::string(Keeper::hostsProblemText));
+  EXPECT_TRUE(fs::exists(dry.folder / "state/state.json")) << "the helper stays whole";
+  EXPECT_EQ(dry.log().find(std::string(Keeper::removedText)), std::string::npos);
+  EXPECT_GT(dry.status().hosts, 0);
+}
+
+TEST(KeeperHosts, ARemovedKeeperRunsNoPassAnyMore) {
+  DryKeeper dry;
+  const std::string user = "127.0.0.1\tlocalhost\n";
+  dry.folder.write("etc/hosts", user);
+  dry.pass(deepWork({"a.test"}));
+  ASSERT_TRUE(runOnQueue(dry.queue, [&] { return dry.keeper->remove(); }));
+  dry.fresh();
+  // An input sent just before the daemon leaves, a timer and a look-up coming back: nothing is
+  // written, run or logged.
+  dry.pass(deepWork({"b.test"}));
+  dry.pass();
+  runOnQueue(dry.queue, [&] { dry.keeper->addCut({"203.0.113.5"}); });
+  EXPECT_EQ(dry.hosts(), user);
+  EXPECT_FALSE(fs::exists(dry.folder / "state"));
+  EXPECT_EQ(dry.fresh(), "");
+  EXPECT_EQ(dry.status().hosts, 0);
 }
 
 }  // namespace

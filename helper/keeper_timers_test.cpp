@@ -22,12 +22,15 @@
 #include "helper/keeper_test_support.h"
 #include "helper/pass_timer.h"
 #include "helper/test_support.h"
+#include "helper/timer_test_support.h"
 
 namespace kova {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::FakeMachine;
+using testing::TimerLog;
+using testing::fakeTimer;
 
 const Date kNow = *parseISO8601("2026-12-17T10:00:00Z");
 const std::string kChatPath = "/Applications/Chat.app/Contents/MacOS/Chat";
@@ -65,32 +68,6 @@ class LookUpMachine : public FakeMachine {
   bool held_ = false;
 };
 
-// Timers the test fires itself. Every schedule, cancel and destruction is recorded in order.
-struct TimerLog {
-  std::vector<std::string> events;
-  PassTimer::Handler wall;    // copies of the handlers the keeper gave its timers
-  PassTimer::Handler steady;
-};
-
-class FakeTimer : public PassTimer {
- public:
-  FakeTimer(std::shared_ptr<TimerLog> log, std::string name) : log_(std::move(log)), name_(std::move(name)) {}
-  ~FakeTimer() override { log_->events.push_back(name_ + " gone"); }
-  void schedule(double seconds) override { log_->events.push_back(name_ + " " + format("%g", seconds)); }
-  void cancel() override { log_->events.push_back(name_ + " cancel"); }
-
- private:
-  std::shared_ptr<TimerLog> log_;
-  std::string name_;
-};
-
-PassTimerMaker fakeTimer(const std::shared_ptr<TimerLog>& log, const std::string& name) {
-  return [log, name](asio::io_context&, PassTimer::Handler handler) {
-    (name == "wall" ? log->wall : log->steady) = handler;
-    return std::make_unique<FakeTimer>(log, name);
-  };
-}
-
 VariroInput deepWork(double seconds, std::vector<MacApp> apps = {}) {
   BlockList list;
   list.id = "l1";
@@ -111,12 +88,12 @@ struct Started {
   std::shared_ptr<TimerLog> timers = std::make_shared<TimerLog>();
   std::shared_ptr<Keeper> keeper;
 
-  explicit Started(const std::optional<VariroInput>& input = std::nullopt, bool inlineLookUps = true,
+  explicit Started(const std::optional<VariroInput>& input = std::nullopt, LookUps lookUps = LookUps::inPass,
                    const std::function<void(LookUpMachine&)>& setUp = nullptr) {
     machine->folder = folder.path();
     machine->now = VariroDaemon::Clock{kNow, 1000, "boot-1"};
     if (setUp) setUp(*machine);
-    keeper = std::make_shared<Keeper>(machine, queue, inlineLookUps);
+    keeper = std::make_shared<Keeper>(machine, queue, lookUps);
     if (input) runOnQueue(queue, [&] { keeper->pass(*input); });
     runOnQueue(queue, [&] { keeper->start(fakeTimer(timers, "wall"), fakeTimer(timers, "steady")); });
   }
@@ -143,7 +120,7 @@ TEST(KeeperTimers, EveryPassArmsBothTimersWithTheDelayOfItsRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Started started(c.input, true, [&](LookUpMachine& machine) {
+    Started started(c.input, LookUps::inPass, [&](LookUpMachine& machine) {
       if (!c.appRunning) return;
       machine.running = {Program{501, 501, kChatPath}};
       machine.identifiers = {{"/Applications/Chat.app", "com.example.chat"}};
@@ -198,12 +175,12 @@ TEST(KeeperTimers, AStartOnAKeeperNoSharedPointerOwnsIsRefused) {
   FakeMachine machine;
   machine.folder = folder.path();
   asio::io_context queue;
-  Keeper keeper(std::shared_ptr<const Machine>(&machine, [](const Machine*) {}), queue, true);
+  Keeper keeper(std::shared_ptr<const Machine>(&machine, [](const Machine*) {}), queue, LookUps::inPass);
   EXPECT_THROW(keeper.start(), std::logic_error);
 }
 
 TEST(KeeperLookUps, ABackgroundLookUpHandsItsAddressesBackThroughTheQueue) {
-  Started started(std::nullopt, false);
+  Started started(std::nullopt, LookUps::inBackground);
   started.machine->found = {"203.0.113.5"};
   runOnQueue(started.queue, [&] { started.keeper->pass(deepWork(3600)); });
   EXPECT_TRUE(started.keeper->file().kept.cutAddresses.empty()) << "the pass itself cut nothing";
@@ -227,7 +204,7 @@ TEST(KeeperLookUps, ABackgroundLookUpHandsItsAddressesBackThroughTheQueue) {
 }
 
 TEST(KeeperLookUps, ALookUpThatEndsAfterTheKeeperHandsNothingBack) {
-  Started started(std::nullopt, false);
+  Started started(std::nullopt, LookUps::inBackground);
   started.machine->hold();
   runOnQueue(started.queue, [&] { started.keeper->pass(deepWork(3600)); });
   started.keeper.reset();
@@ -238,7 +215,7 @@ TEST(KeeperLookUps, ALookUpThatEndsAfterTheKeeperHandsNothingBack) {
 }
 
 TEST(KeeperLookUps, ALookUpThatEndsAfterTheRemovalHandsNothingBack) {
-  Started started(std::nullopt, false);
+  Started started(std::nullopt, LookUps::inBackground);
   started.machine->found = {"203.0.113.5"};
   started.machine->hold();
   runOnQueue(started.queue, [&] { started.keeper->pass(deepWork(3600)); });
@@ -301,6 +278,44 @@ TEST(PassTimers, RealTimersFireOnceAtTheirLatestDeadline) {
     runFor(30ms);
     EXPECT_EQ(fired, 3) << "a timer that is gone";
   }
+}
+
+}  // namespace
+}  // namespace kova
+
+namespace kova {
+namespace {
+
+TEST(KeeperLookUps, OneLookUpRunsAtATimeOnOneThreadAndTheNewestNamesWin) {
+  Started started(std::nullopt, LookUps::inBackground);
+  started.machine->found = {"203.0.113.5"};
+  started.machine->hold();
+  auto site = [](int i) {
+    VariroInput input = deepWork(3600);
+    input.variro.lists[0].domains = {"s" + std::to_string(i) + ".test"};
+    return input;
+  };
+  runOnQueue(started.queue, [&] { started.keeper->pass(site(0)); });
+  // The first look-up is under way (held by the machine) before the others are asked for.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (started.machine->asked().empty()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the first look-up never began";
+    std::this_thread::yield();
+  }
+  for (int i = 1; i < 30; ++i) runOnQueue(started.queue, [&] { started.keeper->pass(site(i)); });
+  started.machine->release();
+
+  auto guard = asio::make_work_guard(started.queue);
+  started.queue.restart();
+  while (started.machine->asked().size() < 2 || started.keeper->file().kept.cutAddresses.empty()) {
+    ASSERT_EQ(started.queue.run_one_for(20s), 1u) << "the look-ups never came back";
+  }
+  started.queue.poll();
+  const auto asked = started.machine->asked();
+  ASSERT_EQ(asked.size(), 2u) << "only the first and the newest names are looked up";
+  EXPECT_EQ(asked[0].first, (std::vector<std::string>{"m.s0.test", "s0.test", "www.s0.test"}));
+  EXPECT_EQ(asked[1].first, (std::vector<std::string>{"m.s29.test", "s29.test", "www.s29.test"}));
+  EXPECT_EQ(asked[0].second, asked[1].second) << "both on the keeper's one look-up thread";
 }
 
 }  // namespace

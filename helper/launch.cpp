@@ -84,7 +84,7 @@ bool isFolder(const std::string& path) {
 class DryKeeper {
  public:
   explicit DryKeeper(const DryMachine& machine) : machine_(std::make_shared<const DryMachine>(machine)) {
-    keeper_ = runOnQueue(queue_, [&] { return std::make_shared<Keeper>(machine_, queue_, true); });
+    keeper_ = runOnQueue(queue_, [&] { return std::make_shared<Keeper>(machine_, queue_, LookUps::inPass); });
   }
   template <class F>
   auto operator()(F&& work) {
@@ -125,7 +125,11 @@ int remove(const DryMachine& machine) {
     writeOut(*refusal + "\n");
     return exitRefused;
   }
-  keeper([](Keeper& k) { k.remove(); });
+  // A helper that could not take its section out is still in place: never "Removed.".
+  if (!keeper([](Keeper& k) { return k.remove(); })) {
+    writeOut(std::string(Keeper::hostsProblemText) + "\n");
+    return exitRefused;
+  }
   writeOut(std::string(removed) + "\n");
   return exitSuccess;
 }

@@ -114,7 +114,7 @@ int check(const DryMachine& dryMachine, std::FILE* out) {
 
   asio::io_context queue;
   auto machine = std::make_shared<const DryMachine>(dryMachine);
-  auto keeper = std::make_shared<Keeper>(machine, queue, true);
+  auto keeper = std::make_shared<Keeper>(machine, queue, LookUps::inPass);
   auto service = std::make_shared<const Service>(keeper, [out] { print(out, std::string(unloadLine)); });
 
   // The door is served on the keeper's queue, on a thread of its own; the requests go out from

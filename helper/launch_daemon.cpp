@@ -16,6 +16,7 @@
 
 #include "core/shieldhelper/helper_install.h"
 #include "core/shieldhelper/helper_status.h"
+#include "helper/files.h"
 #include "helper/real_machine.h"
 
 namespace kova::Launch {
@@ -37,9 +38,13 @@ std::string startedLine() {
 Daemon::Daemon(ServeOptions options) : options_(std::move(options)), terminate_(queue_) {
   std::shared_ptr<const Machine> machine = options_.machine;
   if (!machine) machine = std::make_shared<RealMachine>();
-  keeper_ = std::make_shared<Keeper>(machine, queue_, false);
+  // What a helper killed while writing left beside its files goes before anything is written.
+  Files::removeLeftovers(machine->hostsPath());
+  Files::removeLeftovers(machine->statePath());
+  keeper_ = std::make_shared<Keeper>(machine, queue_, LookUps::inBackground);
   service_ = std::make_shared<const Service>(keeper_, [this] { leave(queue_, [this] { end(0); }); });
 
+  if (!options_.door.log) options_.door.log = [machine](const std::string& line) { machine->log(line); };
   try {
     door_ = std::make_unique<DoorListener>(queue_, service_, options_.door);
   } catch (const std::system_error& error) {
@@ -86,6 +91,8 @@ int Daemon::run() {
 
 void Daemon::end(int status) {
   status_ = status;
+  // The socket file goes with the daemon: the process ends without running its destructors.
+  if (door_) door_->close();
   queue_.stop();
 }
 
@@ -96,6 +103,10 @@ void serve(ServeOptions options) {
   // Until the daemon catches SIGTERM for its queue, a SIGTERM is ignored rather than ending the
   // process with a status other than 0.
   std::signal(SIGTERM, SIG_IGN);
+  // A hang-up (a terminal or launchd closing a session) must not end the one process that lifts
+  // the block at its end; a peer gone mid-reply must not end it either.
+  std::signal(SIGHUP, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   Daemon daemon(std::move(options));
   endProcess(daemon.run());
 }

@@ -4,7 +4,8 @@
 // single-threaded `asio::io_context`) and parks on it. Everything happens there, one piece at a
 // time: the keeper's first pass, its two timers, the notifications of a set clock or a changed
 // time zone (each runs a pass), the door's requests, SIGTERM (the process ends with status 0
-// between two pieces of work, never inside a pass) and, half a second after the app was granted
+// between two pieces of work, never inside a pass, and the door's socket file goes with it) and,
+// half a second after the app was granted
 // the helper's removal, the departure from launchd and the end of the process (status 0).
 //
 // `ServeOptions` say what the daemon works with; their defaults are the computer's (a real
@@ -56,7 +57,8 @@ struct ServeOptions {
 // The daemon, set up and ready to park.
 class Daemon {
  public:
-  // Sets the daemon up, in this order: the machine, the keeper (`inline` off; this loads the
+  // Sets the daemon up, in this order: the machine, the removal of temporary files that a killed
+  // helper left beside the hosts and state files (`Files::removeLeftovers`), the keeper (`inline` off; this loads the
   // state file), the service whose leaving step is `leave`, the door's listener, the start line
   // in the machine's log, the keeper's start (handed to the queue, so the first pass is the first
   // work the queue does), the clock and time-zone notifications (each runs a pass with no input
@@ -73,7 +75,8 @@ class Daemon {
   // returns the exit status (0).
   int run();
 
-  // Ends the daemon with `status`: `run` returns after the work now running. Call on the queue.
+  // Ends the daemon with `status`: the door is closed (its socket file removed) and `run`
+  // returns after the work now running. Call on the queue.
   void end(int status);
 
   asio::io_context& queue() { return queue_; }
@@ -93,8 +96,8 @@ class Daemon {
 };
 
 // The launch daemon with the computer's options: the process's file-creation mask becomes 022
-// (nothing it makes is writable by group or others), then `Daemon` runs until it ends the
-// process with its status.
+// (nothing it makes is writable by group or others), SIGHUP and SIGPIPE are ignored, then
+// `Daemon` runs until it ends the process with its status.
 [[noreturn]] void serve();
 // The same with other options (tests start the daemon this way with paths of their own).
 [[noreturn]] void serve(ServeOptions options);

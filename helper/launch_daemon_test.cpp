@@ -7,7 +7,11 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -31,6 +36,7 @@
 #include "helper/peer_check.h"
 #include "helper/process_test_support.h"
 #include "helper/test_support.h"
+#include "helper/timer_test_support.h"
 
 namespace kova {
 namespace {
@@ -38,33 +44,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::TestFolder;
+using testing::TimerLog;
+using testing::fakeTimer;
 
 constexpr const char* kStartHosts = "127.0.0.1\tlocalhost\n::1\tlocalhost\n";
-
-// Timers the test fires itself; each schedule is recorded.
-struct TimerLog {
-  std::vector<std::string> events;
-  PassTimer::Handler wall;
-  PassTimer::Handler steady;
-};
-
-class FakeTimer : public PassTimer {
- public:
-  FakeTimer(std::shared_ptr<TimerLog> log, std::string name) : log_(std::move(log)), name_(std::move(name)) {}
-  void schedule(double seconds) override { log_->events.push_back(name_ + " " + std::to_string(seconds)); }
-  void cancel() override { log_->events.push_back(name_ + " cancel"); }
-
- private:
-  std::shared_ptr<TimerLog> log_;
-  std::string name_;
-};
-
-PassTimerMaker fakeTimer(const std::shared_ptr<TimerLog>& log, const std::string& name) {
-  return [log, name](asio::io_context&, PassTimer::Handler handler) {
-    (name == "wall" ? log->wall : log->steady) = handler;
-    return std::make_unique<FakeTimer>(log, name);
-  };
-}
 
 // Runs what is ready on the queue, including what the descriptors have to say by now.
 void settle(asio::io_context& queue) {
@@ -128,7 +111,7 @@ TEST(Daemon, PassesFirstThenOnEitherTimerAndOnEveryClockOrZoneChange) {
   ClockSetDriver clock;
   Launch::ServeOptions options;
   options.machine = place.machine(true);
-  options.door = {place.door, std::string(defaultAppExecutable), {}};
+  options.door = {place.door, std::string(defaultAppExecutable), {}, {}};
   options.zoneFolder = place.zones;
   options.wallTimer = fakeTimer(timers, "wall");
   options.steadyTimer = fakeTimer(timers, "steady");
@@ -143,7 +126,7 @@ TEST(Daemon, PassesFirstThenOnEitherTimerAndOnEveryClockOrZoneChange) {
   EXPECT_TRUE(S_ISSOCK(status.st_mode));
 
   // Each of these runs one pass, which arms both timers again.
-  const std::vector<std::string> armed = {"wall 60.000000", "steady 60.000000"};
+  const std::vector<std::string> armed = {"wall 60", "steady 60"};
   const struct Step {
     const char* what;
     std::function<void()> act;
@@ -174,7 +157,7 @@ TEST(Daemon, ADoorThatCannotBeOpenedIsLoggedAndTheBlockKeptAllTheSame) {
   auto timers = std::make_shared<TimerLog>();
   Launch::ServeOptions options;
   options.machine = place.machine(true);
-  options.door = {place.door, std::string(defaultAppExecutable), {}};
+  options.door = {place.door, std::string(defaultAppExecutable), {}, {}};
   options.zoneFolder = place.zones;
   options.wallTimer = fakeTimer(timers, "wall");
   options.steadyTimer = fakeTimer(timers, "steady");
@@ -186,7 +169,7 @@ TEST(Daemon, ADoorThatCannotBeOpenedIsLoggedAndTheBlockKeptAllTheSame) {
   EXPECT_NE(log.find("\n# " + Launch::startedLine() + "\n"), std::string::npos) << log;
   EXPECT_EQ(place.folder.read("door"), "not a socket");
   settle(daemon.queue());
-  EXPECT_EQ(timers->events, (std::vector<std::string>{"wall 60.000000", "steady 60.000000"}));
+  EXPECT_EQ(timers->events, (std::vector<std::string>{"wall 60", "steady 60"}));
 }
 
 TEST(Daemon, LeavingWaitsHalfASecondThenRunsLaunchctlAndEnds) {
@@ -204,6 +187,8 @@ TEST(Daemon, LeavingWaitsHalfASecondThenRunsLaunchctlAndEnds) {
 // test started, and never returns.
 constexpr const char* kChildFolder = "KOVA_TEST_DAEMON";
 constexpr const char* kChildApp = "KOVA_TEST_DAEMON_APP";
+// The daemon's descriptor limit, when given.
+constexpr const char* kChildFiles = "KOVA_TEST_DAEMON_FILES";
 
 void serveWhenChild() {
   const char* folder = std::getenv(kChildFolder);
@@ -218,8 +203,14 @@ void serveWhenChild() {
   machine->boot = "b1";
   machine->zone = *Calendar::named("Europe/Berlin");
   options.machine = machine;
-  options.door = {base + "/door", std::getenv(kChildApp), {}};
+  options.door = {base + "/door", std::getenv(kChildApp), {}, {}};
   options.zoneFolder = base + "/zones";
+  if (const char* files = std::getenv(kChildFiles)) {
+    rlimit descriptors{};
+    ::getrlimit(RLIMIT_NOFILE, &descriptors);
+    descriptors.rlim_cur = std::stoul(files);
+    ::setrlimit(RLIMIT_NOFILE, &descriptors);
+  }
   Launch::serve(std::move(options));
 }
 
@@ -232,13 +223,14 @@ class DaemonProcess : public ::testing::Test {
 
   // Starts this very test again as the daemon, admitting the app at `app`, and waits for its
   // start line.
-  void startDaemon(const std::string& app) {
+  void startDaemon(const std::string& app, std::vector<std::string> extra = {}) {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    extra.push_back(std::string(kChildFolder) + "=" + place_->folder.path());
+    extra.push_back(std::string(kChildApp) + "=" + app);
     child_ = std::make_unique<testing::Child>(
         std::vector<std::string>{self, "--gtest_filter=DaemonProcess." + test},
-        testing::inheritedEnvironment({std::string(kChildFolder) + "=" + place_->folder.path(),
-                                       std::string(kChildApp) + "=" + app}));
+        testing::inheritedEnvironment(extra));
     ASSERT_GT(child_->pid(), 0);
     ASSERT_TRUE(child_->waitForLine(Launch::startedLine(), 30s)) << child_->output();
   }
@@ -300,7 +292,12 @@ TEST_F(DaemonProcess, ARefusedPeerIsClosedUnansweredAndSigtermEndsTheDaemonWithS
   // the copy's place admits.
   const std::string copy = place_->folder / "Kova";
   fs::copy_file("/proc/self/exe", copy);
+  // What a helper killed while writing left beside the hosts file goes at the start.
+  place_->folder.write("dry/etc/hosts.kova-shield-4242", "half written");
   startDaemon(copy);
+  EXPECT_FALSE(fs::exists(place_->root + "/etc/hosts.kova-shield-4242"));
+  // A hang-up does not end the daemon: it still takes connections (and refuses this one).
+  child_->signal(SIGHUP);
 
   for (DoorWire::Kind kind : {DoorWire::Kind::status, DoorWire::Kind::remove}) {
     DoorClient door = DoorClient::connect(place_->door);
@@ -318,6 +315,73 @@ TEST_F(DaemonProcess, ARefusedPeerIsClosedUnansweredAndSigtermEndsTheDaemonWithS
 
   child_->signal(SIGTERM);
   EXPECT_EQ(child_->wait(30s), 0) << child_->output();
+  EXPECT_FALSE(fs::exists(place_->door)) << "the socket file stays behind";
+}
+
+TEST_F(DaemonProcess, ADoorHeldFullByOnePeerStillAnswersTheApp) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  if (!PeerCheck(VariroHelper::appRequirement(), self).admitsProcess(::getpid())) {
+    GTEST_SKIP() << "this test's executable " << self
+                 << " or a folder above it is not root's and closed to others, so it cannot be admitted";
+  }
+  startDaemon(self, {std::string(kChildFiles) + "=1024"});
+  // Another admitted process holds 2,000 connections open: forked, it runs the app too.
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+  const std::string door = place_->door;
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    ::close(release[1]);
+    ::close(ready[0]);
+    rlimit descriptors{4096, 4096};
+    ::setrlimit(RLIMIT_NOFILE, &descriptors);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, door.c_str(), door.size());
+    int held = 0;
+    for (int i = 0; i < 2000; ++i) {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) ++held;
+    }
+    const char done = held == 2000 ? 'y' : 'n';
+    (void)!::write(ready[1], &done, 1);
+    char ignored;
+    (void)!::read(release[0], &ignored, 1);
+    ::_exit(0);
+  }
+  ASSERT_GT(holder, 0);
+  ::close(ready[1]);
+  ::close(release[0]);
+  char done = 0;
+  pollfd waiting{ready[0], POLLIN, 0};
+  ASSERT_GT(::poll(&waiting, 1, 60000), 0);
+  ASSERT_EQ(::read(ready[0], &done, 1), 1);
+  EXPECT_EQ(done, 'y') << "the holder could not connect 2,000 times";
+
+  int answered = 0;
+  for (int i = 0; i < 70; ++i) {
+    try {
+      DoorClient app = DoorClient::connect(door);
+      app.setTimeout(10s);
+      if (app.status()) ++answered;
+    } catch (const DoorClient::Failure& failure) {
+      ADD_FAILURE() << "request " << i << ": " << failure.what();
+    }
+  }
+  ::close(release[1]);
+  ::close(ready[0]);
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  child_->signal(SIGTERM);
+  EXPECT_EQ(child_->wait(30s), 0) << child_->output();
+  // The caps were logged, once.
+  const std::string output = child_->output();
+  EXPECT_EQ(answered, 70) << output;
+  const std::string line = "The door closed a connection to stay within its limits.";
+  EXPECT_NE(output.find(line), std::string::npos) << output;
+  EXPECT_EQ(output.find(line), output.rfind(line)) << output;
 }
 
 }  // namespace

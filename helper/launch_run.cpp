@@ -64,7 +64,7 @@ void run(const DryMachine& dryMachine, double seconds) {
   const Clock::time_point begun = Clock::now();
   asio::io_context queue;
   auto machine = std::make_shared<const DryMachine>(dryMachine);
-  auto keeper = std::make_shared<Keeper>(machine, queue, false);
+  auto keeper = std::make_shared<Keeper>(machine, queue, LookUps::inBackground);
   asio::post(queue, [keeper] { keeper->start(); });
 
   const std::string inboxPath = machine->root + "/inbox";

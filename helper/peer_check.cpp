@@ -2,9 +2,13 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <mutex>
+#include <fstream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -84,6 +88,21 @@ std::optional<struct stat> rootsFile(const std::string& path) {
   }
   return std::nullopt;  // the path ends in a folder
 }
+// The process id a pidfd names, as its descriptor information tells ("Pid:"); -1 once that
+// process has ended (its id may then be another's), none when it cannot be read.
+std::optional<long> pidOfPidfd(int pidfd) {
+  std::ifstream info("/proc/self/fdinfo/" + std::to_string(pidfd));
+  for (std::string line; std::getline(info, line);) {
+    if (line.rfind("Pid:", 0) != 0) continue;
+    try {
+      return std::stol(line.substr(4));
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 PeerCheck::PeerCheck(std::string_view requirement, std::string appExecutable)
@@ -103,15 +122,51 @@ std::optional<Peer> PeerCheck::peerOf(int socket) {
 bool PeerCheck::admitsProcess(pid_t pid) const {
   if (!requirementReads_ || pid <= 0) return false;
 
-  const std::optional<struct stat> app = rootsFile(appExecutable_);
-  if (!app) return false;
-
   // The kernel's link to the file the process runs: stat follows it to that very file, even
   // when it has been renamed or removed since.
   struct stat running {};
   const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
   if (::stat(exe.c_str(), &running) != 0) return false;
+
+  // A flood of other programs is refused on a quick look: what they run is not the app's file
+  // as the last walk (within a second) found it, and the installed path still leads there.
+  // Admitting always walks the whole path afresh.
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard<std::mutex> hold(lastApp_->lock);
+    struct stat installed {};
+    if (lastApp_->found && now - lastApp_->at < std::chrono::seconds(1) &&
+        (running.st_dev != lastApp_->device || running.st_ino != lastApp_->inode) &&
+        ::stat(appExecutable_.c_str(), &installed) == 0 && installed.st_dev == lastApp_->device &&
+        installed.st_ino == lastApp_->inode) {
+      return false;
+    }
+  }
+  const std::optional<struct stat> app = rootsFile(appExecutable_);
+  {
+    std::lock_guard<std::mutex> hold(lastApp_->lock);
+    lastApp_->found = app.has_value();
+    lastApp_->at = now;
+    if (app) {
+      lastApp_->device = app->st_dev;
+      lastApp_->inode = app->st_ino;
+    }
+  }
+  if (!app) return false;
   return running.st_dev == app->st_dev && running.st_ino == app->st_ino;
+}
+
+bool PeerCheck::admitsWriter(pid_t pid, int pidfd) const {
+  if (pid <= 0) return false;
+  int opened = -1;
+  if (pidfd < 0) {
+    opened = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (opened < 0) return false;
+    pidfd = opened;
+  }
+  bool admitted = admitsProcess(pid) && pidOfPidfd(pidfd) == pid;
+  if (opened >= 0) ::close(opened);
+  return admitted;
 }
 
 bool PeerCheck::admits(int socket) const {

@@ -16,11 +16,20 @@
 //     installed path or lead the path to one.
 //
 // A peer that fails gets no answer; the door closes its connection.
+//
+// The process that connected is not always the one that writes: it may fork, leave the socket
+// to its child and run the app itself. So the door checks the writer of every piece of every
+// request (`admitsWriter`), as the kernel names it beside the bytes (SCM_CREDENTIALS, which the
+// kernel never gives for the bytes of two writers in one read), and pins that process with a
+// pidfd, so that a process id reused by another program after the writer ended cannot pass.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,13 +64,29 @@ class PeerCheck {
   // the socket.
   bool admits(int socket) const;
 
+  // Whether the writer `pid` of bytes just read meets the app's requirement, and is still the
+  // very process that wrote them: `pidfd` (the kernel's pidfd for the writer, SCM_PIDFD; -1 when
+  // the kernel gave none, and one is opened for `pid` here) still names a living process with
+  // that id once the check is done.
+  bool admitsWriter(pid_t pid, int pidfd) const;
+
   const std::string& appExecutable() const { return appExecutable_; }
   // Whether the requirement text read.
   bool requirementReads() const { return requirementReads_; }
 
  private:
+  // The app's file as the last full walk found it, for refusing other programs quickly.
+  struct LastApp {
+    std::mutex lock;
+    bool found = false;
+    std::chrono::steady_clock::time_point at;
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+
   bool requirementReads_;
   std::string appExecutable_;
+  std::shared_ptr<LastApp> lastApp_ = std::make_shared<LastApp>();
 };
 
 }  // namespace kova

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "helper/memory_test_support.h"
+
 extern char** environ;
 
 namespace kova::testing {
@@ -274,19 +276,6 @@ inline Outcome runProgram(const std::vector<std::string>& argv, const std::vecto
   if (outPipe[0] >= 0) ::close(outPipe[0]);
   ::close(errPipe[0]);
   return outcome;
-}
-
-// The resident memory of the process `pid` in kB (VmRSS of /proc/<pid>/status); none when it
-// cannot be read.
-inline std::optional<long> residentKilobytes(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("VmRSS:", 0) != 0) continue;
-    std::istringstream fields(line.substr(6));
-    long kilobytes = 0;
-    if (fields >> kilobytes) return kilobytes;
-  }
-  return std::nullopt;
 }
 
 }  // namespace kova::testing

@@ -20,6 +20,8 @@
 #include "core/shieldhelper/packet_filter.h"
 #include "helper/bundle_info.h"
 #include "helper/system_info.h"
+#include "helper/system_zone.h"
+#include "helper/work_pool.h"
 
 namespace kova {
 namespace {
@@ -43,28 +45,6 @@ void appendLines(std::string_view text, std::vector<std::string>& lines) {
     if (end > start) lines.emplace_back(text.substr(start, end - start));
     start = end + 1;
   }
-}
-
-// Runs `work(i)` for every i below `count`, on as many threads as there are processors; returns
-// when every one is done.
-template <typename Work>
-void concurrentPerform(size_t count, const Work& work) {
-  std::atomic<size_t> next{0};
-  auto worker = [&] {
-    for (size_t i = next++; i < count; i = next++) work(i);
-  };
-  size_t width = std::max<size_t>(1, std::thread::hardware_concurrency());
-  width = std::min(width, count);
-  std::vector<std::thread> threads;
-  for (size_t t = 1; t < width; ++t) {
-    try {
-      threads.emplace_back(worker);
-    } catch (...) {
-      break;  // fewer threads: the ones there (and this one) take the rest
-    }
-  }
-  worker();
-  for (std::thread& t : threads) t.join();
 }
 
 // The effective user id from /proc/<pid>/status ("Uid:\treal\teffective\tsaved\tfs").
@@ -105,7 +85,7 @@ VariroDaemon::Clock RealMachine::clock() const {
   return reading;
 }
 
-Calendar RealMachine::calendar() const { return Calendar::system(); }
+Calendar RealMachine::calendar() const { return SystemZone::calendar(); }
 
 std::string RealMachine::hostsPath() const { return "/etc/hosts"; }
 
@@ -215,7 +195,7 @@ std::vector<std::string> RealMachine::lookUpThrough(const std::string& digPath,
   std::vector<std::string> kept = namesToLookUp(names);
   size_t chunks = (kept.size() + digChunk - 1) / digChunk;
   Locked<std::vector<std::string>> lines;
-  concurrentPerform(chunks, [&](size_t i) {
+  WorkPool::shared().run(chunks, [&](size_t i) {
     auto first = kept.begin() + static_cast<std::ptrdiff_t>(i * digChunk);
     auto last = kept.begin() + static_cast<std::ptrdiff_t>(std::min(kept.size(), (i + 1) * digChunk));
     RunResult result = execute(digPath, digArguments({first, last}), std::nullopt, digLimit);

@@ -52,7 +52,8 @@ class RealMachine : public Machine {
 
   // wall: the current time; uptime: the boot-time clock; boot: `bootSession`.
   VariroDaemon::Clock clock() const override;
-  // The system's time zone, read afresh.
+  // The system's time zone, read afresh (`SystemZone::calendar`: also where /etc/localtime is a
+  // copy of a zone file).
   Calendar calendar() const override;
   // "/etc/hosts", the state file in `VariroHelper::supportFolder`, and the installed helper and
   // property list of `VariroHelper`.
@@ -90,7 +91,8 @@ class RealMachine : public Machine {
   // Resolves the names with the dig at `digPath`. Only names of 1 to 253 characters from
   // "abcdefghijklmnopqrstuvwxyz0123456789.-" that do not begin with "-" or "." are asked, the
   // first `lookUpLimit` of them, in chunks of `digChunk` names per dig run, the runs side by side
-  // (as many at once as there are processors). Each run asks for the A and AAAA records with a
+  // on the process's one pool of threads (`WorkPool::shared`, as wide as the processors, at most
+  // 8), so that look-ups never add threads beyond it. Each run asks for the A and AAAA records with a
   // 2-second timeout and one try. Answers `PacketFilter::addresses` of every line dig printed;
   // no name gives no dig run at all.
   static std::vector<std::string> lookUpThrough(const std::string& digPath,

@@ -42,6 +42,15 @@ class Once {
   bool given_ = false;
 };
 
+// The keeper's status as JSON; none when it cannot be worked out or encoded.
+std::optional<std::string> statusOf(const Keeper& keeper) {
+  try {
+    return encoded(keeper.status());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 Service::Service(std::shared_ptr<Keeper> keeper, std::function<void()> afterLeaving)
@@ -61,6 +70,8 @@ void Service::apply(std::string_view bytes, DataReply reply) const {
   }
   asio::post(keeper_->queue(), [keeper = keeper_, input = std::move(*input), reply = std::move(reply)] {
     Once<DataReply> answer(reply);
+    // A removed helper runs no pass: the input is answered with what it holds, nothing.
+    if (keeper->removed()) return answer(statusOf(*keeper));
     try {
       keeper->pass(input, [&](const VariroHelper::Status& status) { answer(encoded(status)); });
     } catch (const std::exception&) {
@@ -74,22 +85,21 @@ void Service::apply(std::string_view bytes, DataReply reply) const {
 void Service::status(DataReply reply) const {
   asio::post(keeper_->queue(), [keeper = keeper_, reply = std::move(reply)] {
     Once<DataReply> answer(reply);
-    std::optional<std::string> status;
-    try {
-      status = encoded(keeper->status());
-    } catch (const std::exception&) {
-    }
-    answer(std::move(status));
+    answer(statusOf(*keeper));
   });
 }
 
 void Service::remove(RemovalReply reply) const {
   asio::post(keeper_->queue(), [keeper = keeper_, afterLeaving = afterLeaving_, reply = std::move(reply)] {
     Once<RemovalReply> answer(reply);
+    // Removed already (a second request before the daemon left): the same answer, nothing
+    // done again.
+    if (keeper->removed()) return answer(true, std::nullopt);
     std::optional<std::string> refusal;
     try {
       refusal = keeper->removalRefusal();
-      if (!refusal) keeper->remove();
+      // A section that could not be taken out leaves the helper in place: not reported gone.
+      if (!refusal && !keeper->remove()) refusal = keeper->problem().value_or(std::string(Keeper::hostsProblemText));
     } catch (const std::exception&) {
       // Whatever stopped the removal, the helper may still be in place: it is not reported gone.
       answer(false, std::nullopt);

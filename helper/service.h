@@ -53,7 +53,10 @@ class Service {
 
   // Refused, with the keeper's sentence, while a hard block is held; nothing else happens.
   // Otherwise the keeper takes the helper off the machine, the removal is answered, and then
-  // `afterLeaving` runs.
+  // `afterLeaving` runs. A removal the keeper could not do (the hosts section stayed) is refused
+  // with the keeper's problem. Once removed, every request gets the removed helper's answer:
+  // apply runs no pass and is answered like status, with the status of nothing held; remove is
+  // answered removed (and `afterLeaving` does not run again).
   void remove(RemovalReply reply) const;
 
   Keeper& keeper() const { return *keeper_; }

@@ -11,6 +11,7 @@
 
 #include "core/base/json.h"
 #include "core/shieldhelper/daemon_checks.h"
+#include "helper/input_test_support.h"
 #include "helper/keeper_test_support.h"
 #include "helper/test_support.h"
 
@@ -21,18 +22,7 @@ namespace fs = std::filesystem;
 
 const Date kNow = *parseISO8601("2026-12-17T10:00:00Z");
 
-// An input whose deep work blocks one list for ten minutes from `kNow`.
-std::string sampleInput() {
-  BlockList social;
-  social.id = "social";
-  social.name = "Social media";
-  social.domains = {"example.com"};
-  VariroInput input;
-  input.variro = Variro::empty();
-  input.variro.lists = {social};
-  input.deepWork = DeepWork{"Checking the door", kNow + 600};
-  return json::encode(input);
-}
+std::string sampleInput() { return testing::sampleInput(kNow); }
 
 // A hold that began ten minutes ago and ends `until` seconds from `kNow`.
 VariroHold hold(double until) { return VariroHold{"s1", "Evenings", {}, kNow - 600, kNow + until}; }
@@ -59,7 +49,7 @@ struct ServiceTest : ::testing::Test {
       file.kept.input.holds = *holds;
       folder.write("state/state.json", file.encoded());
     }
-    keeper = std::make_shared<Keeper>(machine, queue, true);
+    keeper = std::make_shared<Keeper>(machine, queue, LookUps::inPass);
     service = std::make_unique<Service>(keeper, [this] { happened.push_back("left"); });
     machine->take();
   }
@@ -219,6 +209,52 @@ TEST_F(ServiceTest, GrantedRemovalIsAnsweredBeforeTheHelperLeaves) {
   EXPECT_FALSE(fs::exists(folder / "helper.plist"));
   EXPECT_FALSE(fs::exists(folder / "helper"));
   EXPECT_EQ(machine->events.back(), "# " + std::string(Keeper::removedText));
+}
+
+TEST_F(ServiceTest, ARemovalThatLeftTheSectionIsRefusedAndAfterARemovalNothingIsServed) {
+  make();
+  bool called = false;
+  std::optional<std::string> applied;
+  service->apply(sampleInput(), record(applied, called));
+  runQueue();
+  ASSERT_TRUE(applied);
+
+  // The hosts file cannot be written: the helper is not reported gone and does not leave.
+  const std::string hosts = folder.read("hosts");
+  fs::remove(folder / "hosts");
+  fs::create_directories(folder / "hosts");
+  std::optional<std::pair<bool, std::optional<std::string>>> removal;
+  auto remember = [&](bool removed, std::optional<std::string> reason) { removal.emplace(removed, std::move(reason)); };
+  service->remove(remember);
+  runQueue();
+  ASSERT_TRUE(removal);
+  EXPECT_EQ(*removal, std::make_pair(false, std::optional<std::string>(std::string(Keeper::hostsProblemText))));
+  EXPECT_TRUE(fs::exists(folder / "state/state.json"));
+
+  fs::remove(folder / "hosts");
+  folder.write("hosts", hosts);
+  happened.clear();
+  service->remove(remember);
+  runQueue();
+  EXPECT_EQ(*removal, std::make_pair(true, std::optional<std::string>()));
+  EXPECT_EQ(happened, std::vector<std::string>{"left"});
+
+  // An apply sent in the moment before the daemon leaves runs no pass and writes nothing; the
+  // answers are those of a helper that holds nothing, and a second removal does not leave again.
+  const std::string lifted = folder.read("hosts");
+  machine->take();
+  called = false;
+  std::optional<std::string> late;
+  service->apply(sampleInput(), record(late, called));
+  service->remove(remember);
+  runQueue();
+  ASSERT_TRUE(late);
+  EXPECT_EQ(json::decode<VariroHelper::Status>(*late).hosts, 0);
+  EXPECT_EQ(folder.read("hosts"), lifted);
+  EXPECT_FALSE(fs::exists(folder / "state"));
+  EXPECT_EQ(machine->take(), std::vector<std::string>{});
+  EXPECT_EQ(*removal, std::make_pair(true, std::optional<std::string>()));
+  EXPECT_EQ(happened, (std::vector<std::string>{"left", "answered"}));
 }
 
 TEST_F(ServiceTest, WhatARepliesOrTheLeavingStepThrowsStaysOutOfTheQueue) {

@@ -9,7 +9,7 @@
 
 #include "core/base/numbers.h"
 #include "core/daily/food_targets.h"
-#include "core/daily/pending_daily.h"
+#include "core/daily/nutrition.h"
 #include "core/model/day_key.h"
 #include "core/model/describe.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/base/numbers.h"
-#include "core/daily/pending_daily.h"
+#include "core/daily/nutrition.h"
 #include "core/training/number_text.h"
 
 namespace kova {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/daily/pending_daily.h"
+#include "core/daily/nutrition.h"
 
 namespace kova {
 namespace {

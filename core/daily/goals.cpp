@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/base/numbers.h"
-#include "core/daily/pending_daily.h"
+#include "core/daily/focusing.h"
 #include "core/model/day_key.h"
 #include "core/model/describe.h"
 

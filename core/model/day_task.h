@@ -23,6 +23,8 @@ struct DayTask {
   Date modifiedAt;              // stamp of the last change
 
   bool isOpen() const { return !doneAt; }
+  // Ticked off: `doneAt` is present.
+  bool isDone() const { return doneAt.has_value(); }
 
   bool operator==(const DayTask&) const = default;
 

@@ -4,7 +4,39 @@
 #include <map>
 #include <string>
 
-namespace kova::Tasks {
+#include "core/base/text.h"
+#include "core/model/describe.h"
+
+namespace kova {
+
+namespace {
+
+bool showsMinutes(const TaskRow& row) { return row.spent >= 0.5 || row.isRunning; }
+
+}  // namespace
+
+std::string TaskRow::spentText() const {
+  return showsMinutes(*this) ? Describe::minutes(spent) : std::string();
+}
+
+std::string TaskRow::line() const {
+  std::string out = title;
+  if (showsMinutes(*this)) out += ", " + Describe::minutes(spent);
+  if (isDone) {
+    out += ", done";
+  } else if (isRunning) {
+    out += ", in focus";
+  }
+  return out;
+}
+
+namespace Tasks {
+
+std::string groupTitle(std::string_view text) {
+  std::string_view subject = text.substr(0, text.find(','));
+  std::string trimmed = unicode::trimBlanks(subject);
+  return trimmed.empty() ? std::string(text) : trimmed;
+}
 
 void migrate(std::vector<DayTask>& tasks, const std::vector<FocusSession>& sessions) {
   std::map<std::string, std::vector<const FocusSession*>> byTask;
@@ -34,4 +66,5 @@ void migrate(std::vector<DayTask>& tasks, const std::vector<FocusSession>& sessi
   }
 }
 
-}  // namespace kova::Tasks
+}  // namespace Tasks
+}  // namespace kova

@@ -92,5 +92,48 @@ TEST(TasksMigrateTest, LeavesDoneTasksAndKeepsALaterStamp) {
   EXPECT_EQ(tasks[2].modifiedAt, T + 99999);
 }
 
+TEST(TaskRowTest, ShortTexts) {
+  struct Case {
+    double spent;
+    bool running, done;
+    const char* spentText;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0.4, false, false, "", "Write report"},
+      {0.5, false, false, "1m", "Write report, 1m"},
+      {0, true, false, "0m", "Write report, 0m, in focus"},
+      {65, true, false, "1h 05m", "Write report, 1h 05m, in focus"},
+      {120, true, true, "2h", "Write report, 2h, done"},
+      {0, false, true, "", "Write report, done"},
+  };
+  for (const Case& c : cases) {
+    TaskRow row;
+    row.title = "Write report";
+    row.spent = c.spent;
+    row.isRunning = c.running;
+    row.isDone = c.done;
+    EXPECT_EQ(row.spentText(), c.spentText) << c.spent;
+    EXPECT_EQ(row.line(), c.line) << c.spent;
+  }
+}
+
+TEST(TaskRowTest, GroupTitleIsTheSubjectBeforeTheFirstComma) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"Algebra, chapter 3", "Algebra"},
+      {" \tAlgebra \t, chapter 3, part 2", "Algebra"},
+      {", starts with a comma", ", starts with a comma"},
+      {"   ", "   "},
+      {"  No comma  ", "No comma"},
+      {"\nLine\n, x", "\nLine\n"},  // line breaks are not trimmed
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Tasks::groupTitle(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace kova

@@ -30,13 +30,32 @@ std::vector<std::string_view> fields(std::string_view s) {
   return out;
 }
 
-bool looksLikeEntry(std::string_view line) {
-  std::string c = content(line);
-  auto f = fields(c);
-  return f.size() == 2 && (f[0] == "0.0.0.0" || f[0] == "::");
+bool isNameCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+
+// The name of a line written exactly as the section writes its entries ("0.0.0.0" or "::", one
+// tab, a name that `clean` keeps as it is; a carriage return of a CRLF line end allowed); empty
+// for any other line.
+std::string_view entryName(std::string_view line, std::string_view address) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.size() <= address.size() + 1 || !line.starts_with(address) || line[address.size()] != '\t') return {};
+  std::string_view name = line.substr(address.size() + 1);
+  if (name.size() > 253 || !std::all_of(name.begin(), name.end(), isNameCharacter)) return {};
+  return name;
 }
 
-bool isNameCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+// How many lines from `at` are entry pairs of the section's own form: "0.0.0.0", a tab and a
+// name, then "::", a tab and the same name. After a begin marker that lost its end marker only
+// these go; a line the user wrote in any other way (a space instead of the tab, one address
+// without the other) stays.
+std::size_t entryRun(const std::vector<std::string_view>& lines, std::size_t at) {
+  std::size_t j = at;
+  while (j + 1 < lines.size()) {
+    std::string_view name = entryName(lines[j], "0.0.0.0");
+    if (name.empty() || entryName(lines[j + 1], "::") != name) break;
+    j += 2;
+  }
+  return j - at;
+}
 
 }  // namespace
 
@@ -85,9 +104,7 @@ std::string render(const std::vector<std::string>& names, std::string_view text)
     if (e < n && e < b) {
       pos = e + 1;
     } else {
-      std::size_t j = i + 1;
-      while (j < n && looksLikeEntry(lines[j])) ++j;
-      pos = j;
+      pos = i + 1 + entryRun(lines, i + 1);
     }
   }
   // Stray end markers go as well.

@@ -30,8 +30,9 @@ inline constexpr std::string_view end = "# END KOVA VARIRO";
 std::vector<std::string> clean(const std::vector<std::string>& names);
 
 // The new text of the hosts file: the user's lines of `text` in their order, with every old
-// section removed (also one that lost its end marker: then the begin marker and the entry lines
-// directly after it go), stray end markers removed and trailing blank lines dropped, ending in
+// section removed (also one that lost its end marker: then the begin marker goes with the entry
+// pairs directly after it that are written exactly as the section writes them, and every other
+// line stays the user's), stray end markers removed and trailing blank lines dropped, ending in
 // one line break; followed directly by the section for `clean(names)`, or by nothing when no
 // name is left.
 std::string render(const std::vector<std::string>& names, std::string_view text);

@@ -63,13 +63,21 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"begin marker without end: marker and entry lines go, user line stays", {},
                    "u1\n# BEGIN KOVA VARIRO\n0.0.0.0\ta.test\n::\ta.test\n127.0.0.1 mine\n", "u1\n127.0.0.1 mine\n"},
         RenderCase{"begin marker without end at the end of the text", {"b.test"},
-                   "u1\n# BEGIN KOVA VARIRO\n0.0.0.0 a.test\n::  a.test",
+                   "u1\n# BEGIN KOVA VARIRO\n0.0.0.0\ta.test\n::\ta.test",
                    "u1\n# BEGIN KOVA VARIRO\n0.0.0.0\tb.test\n::\tb.test\n# END KOVA VARIRO\n"},
-        RenderCase{"entry lines need exactly two fields after an unended begin marker", {},
-                   "# BEGIN KOVA VARIRO\n0.0.0.0 a.test\n0.0.0.0 b.test extra\n::1 c.test\n",
-                   "0.0.0.0 b.test extra\n::1 c.test\n"},
+        // After a lone begin marker only the section's own entry pairs go: the user's own block
+        // lines, written with a space, one address alone or another address, stay.
+        RenderCase{"the user's lines after an unended begin marker stay", {},
+                   "# BEGIN KOVA VARIRO\n0.0.0.0\ta.test\n::\ta.test\n0.0.0.0 my-own-block.test\n",
+                   "0.0.0.0 my-own-block.test\n"},
+        RenderCase{"only entry pairs of the section's form go after an unended begin marker", {},
+                   "# BEGIN KOVA VARIRO\n0.0.0.0 a.test\n::  a.test\n0.0.0.0 b.test extra\n::1 c.test\n",
+                   "0.0.0.0 a.test\n::  a.test\n0.0.0.0 b.test extra\n::1 c.test\n"},
+        RenderCase{"one address of a pair alone stays", {},
+                   "# BEGIN KOVA VARIRO\n0.0.0.0\ta.test\n::\tb.test\n0.0.0.0\tc.test\n",
+                   "0.0.0.0\ta.test\n::\tb.test\n0.0.0.0\tc.test\n"},
         RenderCase{"end marker only after a second begin marker", {},
-                   "u1\n# BEGIN KOVA VARIRO\n0.0.0.0 a.test\nu2\n# BEGIN KOVA VARIRO\n0.0.0.0 b.test\n"
+                   "u1\n# BEGIN KOVA VARIRO\n0.0.0.0\ta.test\n::\ta.test\nu2\n# BEGIN KOVA VARIRO\n0.0.0.0 b.test\n"
                    "# END KOVA VARIRO\nu3\n",
                    "u1\nu2\nu3\n"},
         RenderCase{"first begin directly followed by second begin", {},
@@ -85,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "# END KOVA VARIRO\r\n\r\n",
                    "127.0.0.1 localhost\r\n" + kSectionA},
         RenderCase{"CRLF file with an unended section and a stray end marker", {},
-                   "# END KOVA VARIRO\r\nu1\r\n# BEGIN KOVA VARIRO\r\n0.0.0.0 a.test\r\nu2\r\n",
+                   "# END KOVA VARIRO\r\nu1\r\n# BEGIN KOVA VARIRO\r\n0.0.0.0\ta.test\r\n::\ta.test\r\nu2\r\n",
                    "u1\r\nu2\r\n"},
         RenderCase{"CRLF file without a final line end", {}, "u1\r\nu2", "u1\r\nu2\n"}));
 
