@@ -23,9 +23,11 @@ namespace {
 // and workouts by stepping through the sorted maps instead of searching them for every day.
 class DayWalk {
  public:
-  DayWalk(const AppData& data, const DayIndex& index, const Calendar& calendar)
-      : data_(data), calendar_(calendar), index_(index), day_(data.days.begin()),
-        focus_(index.focusSeconds.begin()), workouts_(index.workouts.begin()) {}
+  // The cursors start at the first key asked for, so a walk over the last weeks does not step
+  // through all the years before them.
+  DayWalk(const AppData& data, const DayIndex& index, const Calendar& calendar, const std::string& firstKey)
+      : data_(data), calendar_(calendar), index_(index), day_(data.days.lower_bound(firstKey)),
+        focus_(index.focusSeconds.lower_bound(firstKey)), workouts_(index.workouts.lower_bound(firstKey)) {}
 
   DayStatus status(const std::string& key) {
     static const DayRecord empty;
@@ -100,7 +102,7 @@ StreakSummary streaks(const AppData& data, Date now, const Calendar& calendar) {
   const DayIndex index = dayIndex(data, now, calendar);
   const Date today = calendar.startOfDay(now);
   const std::string todayKey = DayKey::key(now, calendar);
-  DayWalk walk(data, index, calendar);
+  DayWalk walk(data, index, calendar, *first);
   int64_t run = 0;
   Date day = *start;
   for (int i = 0; i < 20000 && day <= today; ++i) {
@@ -150,9 +152,10 @@ std::vector<std::vector<HeatCell>> heatMap(const AppData& data, int64_t weeks, D
   const DayIndex index = dayIndex(data, now, calendar);
   const std::string todayKey = DayKey::key(now, calendar);
   out.reserve(static_cast<std::size_t>(std::min<int64_t>(weeks, 1 << 16)));
-  DayWalk walk(data, index, calendar);
+  std::optional<DayWalk> walk;
   for (int64_t k = weeks - 1; k >= 0; --k) {
     Date monday = DayKey::adding(-7 * k, thisWeek, calendar);
+    if (!walk) walk.emplace(data, index, calendar, DayKey::key(monday, calendar));
     std::vector<HeatCell> row;
     row.reserve(7);
     for (std::string& key : weekKeys(monday, calendar)) {
@@ -161,7 +164,7 @@ std::vector<std::vector<HeatCell>> heatMap(const AppData& data, int64_t weeks, D
       if (key > todayKey) {
         cell.isFuture = true;
       } else {
-        cell.level = heatLevel(walk.status(key).progress());
+        cell.level = heatLevel(walk->status(key).progress());
       }
       cell.key = std::move(key);
       row.push_back(std::move(cell));
@@ -178,7 +181,7 @@ std::vector<HabitWeek> habitWeeks(const AppData& data, Date now, const Calendar&
   HabitWeek deep{"deepWork", "Deep work goal", {}};
   HabitWeek training{"training", "Training", {}};
   HabitWeek sleep{"sleep", "Bedtime goal", {}};
-  DayWalk walk(data, index, calendar);
+  DayWalk walk(data, index, calendar, keys.front());
   for (const std::string& key : keys) {
     DayStatus s = walk.status(key);
     deep.marks.push_back(mark(s.deepWorkMet(), s.deepWorkGoal > 0, key, todayKey));
