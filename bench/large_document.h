@@ -67,7 +67,7 @@ inline WorkoutSession workout(uint64_t n, Date start, Draw& draw) {
   return w;
 }
 
-// The document of `days` days (four years unless told) at version 1.
+// The document at version 1: `days` days from 2023-01-01 (UTC), four years unless told.
 inline AppData largeDocument(int days = kDays) {
   const Calendar utc = Calendar::utc();
   Draw draw;
