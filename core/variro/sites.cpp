@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -235,28 +236,50 @@ std::vector<std::string> expand(const std::vector<std::string>& domains) {
 }
 
 std::vector<std::string> expand(std::span<const std::string_view> domains) {
-  // Each distinct entry is normalized once, and the names are gathered in one vector, sorted
-  // once, rather than inserted one by one into a tree.
-  std::vector<std::string_view> entries(domains.begin(), domains.end());
-  std::sort(entries.begin(), entries.end());
-  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  // Each entry is normalized once. The names come in sorted runs, one for the domains, one for
+  // each prefix and one for the companions, which are merged rather than sorted together.
+  std::vector<std::string> bare;
+  bare.reserve(domains.size());
+  for (std::string_view entry : domains) {
+    if (std::optional<std::string> d = normalize(entry)) bare.push_back(std::move(*d));
+  }
+  if (!std::is_sorted(bare.begin(), bare.end())) std::sort(bare.begin(), bare.end());
+  bare.erase(std::unique(bare.begin(), bare.end()), bare.end());
+
   const auto& table = companions();
-  std::vector<std::string> hosts;
-  hosts.reserve(entries.size() * 3);
-  for (std::string_view entry : entries) {
-    std::optional<std::string> d = normalize(entry);
-    if (!d) continue;
-    if (auto it = table.find(*d); it != table.end()) {
+  std::vector<std::string> others;
+  for (const std::string& d : bare) {
+    if (auto it = table.find(d); it != table.end()) {
       for (const std::string& c : it->second) {
-        hosts.push_back(c);
-        hosts.push_back("www." + c);
+        others.push_back(c);
+        others.push_back("www." + c);
       }
     }
-    hosts.push_back("www." + *d);
-    hosts.push_back("m." + *d);
-    hosts.push_back(std::move(*d));
   }
-  std::sort(hosts.begin(), hosts.end());
+  std::sort(others.begin(), others.end());
+
+  auto prefixed = [&](std::string_view prefix) {
+    std::vector<std::string> run;
+    run.reserve(bare.size());
+    for (const std::string& d : bare) {
+      std::string name;
+      name.reserve(prefix.size() + d.size());
+      name += prefix;
+      name += d;
+      run.push_back(std::move(name));
+    }
+    return run;
+  };
+  auto merged = [](std::vector<std::string> a, std::vector<std::string> b) {
+    std::vector<std::string> out;
+    out.reserve(a.size() + b.size());
+    std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
+               std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()), std::back_inserter(out));
+    return out;
+  };
+  std::vector<std::string> withM = prefixed("m.");
+  std::vector<std::string> withWWW = prefixed("www.");
+  std::vector<std::string> hosts = merged(merged(std::move(bare), std::move(withM)), merged(std::move(withWWW), std::move(others)));
   hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
   return hosts;
 }
