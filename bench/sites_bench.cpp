@@ -17,7 +17,11 @@ namespace {
 // The first 200 entries, each a usable host name.
 std::string firstEntries() {
   std::string text;
-  for (std::size_t i = 0; i < VariroSites::limit; ++i) text += "s" + std::to_string(i) + ".io\n";
+  for (std::size_t i = 0; i < VariroSites::limit; ++i) {
+    text += 's';
+    text += std::to_string(i);
+    text += ".io\n";
+  }
   return text;
 }
 
@@ -26,7 +30,9 @@ std::string paste(std::size_t rest, bool otherScript) {
   std::string text = firstEntries();
   const std::size_t size = text.size() + rest;
   for (std::size_t i = 0; text.size() < size; ++i) {
-    text += (otherScript ? "grüße-" : "more-") + std::to_string(i) + ".example.de, ";
+    text += otherScript ? "grüße-" : "more-";
+    text += std::to_string(i);
+    text += ".example.de, ";
     if (i % 8 == 7) text += '\n';
   }
   return text;

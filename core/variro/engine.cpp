@@ -260,7 +260,7 @@ Targets targets(const VariroInput& input, const VariroState& state) {
   }
   std::sort(apps.begin(), apps.end());
   apps.erase(std::unique(apps.begin(), apps.end()), apps.end());
-  return Targets{VariroSites::expand(domains), std::vector<std::string>(apps.begin(), apps.end())};
+  return Targets{VariroSites::expandViews(domains), std::vector<std::string>(apps.begin(), apps.end())};
 }
 
 std::vector<BlockList> mergeLists(const std::vector<BlockList>& existing,

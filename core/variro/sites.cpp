@@ -232,10 +232,10 @@ std::vector<std::string> parse(std::string_view pasted) {
 
 std::vector<std::string> expand(const std::vector<std::string>& domains) {
   std::vector<std::string_view> views(domains.begin(), domains.end());
-  return expand(views);
+  return expandViews(views);
 }
 
-std::vector<std::string> expand(std::span<const std::string_view> domains) {
+std::vector<std::string> expandViews(std::span<const std::string_view> domains) {
   // Each entry is normalized once. The names come in sorted runs, one for the domains, one for
   // each prefix and one for the companions, which are merged rather than sorted together.
   std::vector<std::string> bare;

@@ -47,6 +47,6 @@ std::vector<std::string> parse(std::string_view text);
 // byte order.
 std::vector<std::string> expand(const std::vector<std::string>& domains);
 // The same over entries held elsewhere; the entries may repeat.
-std::vector<std::string> expand(std::span<const std::string_view> domains);
+std::vector<std::string> expandViews(std::span<const std::string_view> domains);
 
 }  // namespace kova::VariroSites
