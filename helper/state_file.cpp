@@ -33,7 +33,11 @@ bool StateFile::mayWait(const StateFile& file, const std::optional<StateFile>& s
                         double now) {
   if (!saved) return false;
   if (!(savedAt <= now && now < savedAt + saveInterval)) return false;
-  return file.withoutClock() == saved->withoutClock();
+  // Compared in place: a copy of each state would cost more than the comparison.
+  const VariroDaemon::Kept& a = file.kept;
+  const VariroDaemon::Kept& b = saved->kept;
+  return file.filterToken == saved->filterToken && file.filterBoot == saved->filterBoot && a.input == b.input &&
+         a.hosts == b.hosts && a.cutAddresses == b.cutAddresses && a.cutUntil == b.cutUntil;
 }
 
 }  // namespace kova

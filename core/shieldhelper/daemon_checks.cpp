@@ -19,20 +19,29 @@ BlockList sanitizedList(const BlockList& list, std::string id) {
   out.id = std::move(id);
   out.name = cleanedText(list.name, nameCharacters);
 
-  std::set<std::string> seenDomains;
+  // The names and identifiers seen so far, as sorted views: into `out.domains`, whose capacity
+  // is reserved at the most it keeps so that it never moves, and into the input's apps.
+  out.domains.reserve(std::min(list.domains.size(), domainsKept));
+  std::vector<std::string_view> seenDomains;
   std::size_t looked = 0;
   for (const auto& entry : list.domains) {
     if (looked++ == domainsLookedAt || out.domains.size() == domainsKept) break;
     auto domain = VariroSites::normalize(entry);
-    if (!domain || !seenDomains.insert(*domain).second) continue;
+    if (!domain) continue;
+    auto at = std::lower_bound(seenDomains.begin(), seenDomains.end(), std::string_view(*domain));
+    if (at != seenDomains.end() && *at == *domain) continue;
     out.domains.push_back(std::move(*domain));
+    seenDomains.insert(at, out.domains.back());
   }
 
-  std::set<std::string> seenApps;
+  std::vector<std::string_view> seenApps;
   looked = 0;
   for (const auto& app : list.macApps) {
     if (looked++ == appsLookedAt || out.macApps.size() == appsKept) break;
-    if (!isBundleID(app.bundleID) || !seenApps.insert(app.bundleID).second) continue;
+    if (!isBundleID(app.bundleID)) continue;
+    auto at = std::lower_bound(seenApps.begin(), seenApps.end(), std::string_view(app.bundleID));
+    if (at != seenApps.end() && *at == app.bundleID) continue;
+    seenApps.insert(at, app.bundleID);
     out.macApps.push_back(MacApp{app.bundleID, cleanedText(app.name, nameCharacters)});
   }
 

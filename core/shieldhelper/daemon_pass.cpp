@@ -1,7 +1,9 @@
 #include "core/shieldhelper/daemon_pass.h"
 
 #include <algorithm>
-#include <set>
+#include <functional>
+#include <iterator>
+#include <string_view>
 
 #include "core/shieldhelper/daemon_checks.h"
 #include "core/shieldhelper/packet_filter.h"
@@ -13,13 +15,16 @@ Pass pass(const Kept& keptBefore, const std::optional<VariroInput>& input, const
           const Calendar& calendar) {
   const Date now = clock.wall;
 
-  Kept kept = keptBefore;
-  if (auto amount = skew(kept.clock, clock)) kept = shifted(kept, *amount);
+  // The memory before the pass, corrected for a changed wall clock. The new one is built from it
+  // field by field: its input and hosts are replaced below, and are not copied only to go.
+  std::optional<Kept> corrected;
+  if (auto amount = skew(keptBefore.clock, clock)) corrected = shifted(keptBefore, *amount);
+  const Kept& before = corrected ? *corrected : keptBefore;
+  Kept kept;
   kept.clock = clock;
-
-  if (input) {
-    kept.input = VariroEngine::accept(sanitize(*input, now), kept.input, now, calendar);
-  }
+  kept.cutAddresses = before.cutAddresses;
+  kept.cutUntil = before.cutUntil;
+  kept.input = input ? VariroEngine::accept(sanitize(*input, now), before.input, now, calendar) : before.input;
   kept.input.holds = VariroEngine::holds(kept.input, now, calendar);
 
   if (kept.input.deepWork && kept.input.deepWork->until <= now) kept.input.deepWork.reset();
@@ -33,17 +38,20 @@ Pass pass(const Kept& keptBefore, const std::optional<VariroInput>& input, const
   VariroState state = VariroEngine::state(kept.input, now, calendar, 0);
   VariroEngine::Targets targets = VariroEngine::targets(kept.input, state);
 
-  // The cut window.
-  const std::set<std::string> old(kept.hosts.begin(), kept.hosts.end());
-  const std::set<std::string> fresh(targets.hosts.begin(), targets.hosts.end());
+  // The cut window. The names blocked before, as a sorted vector of views (the kept names are
+  // in ascending order already, unless a state file was written by hand); the new ones are in
+  // ascending order, as `VariroSites::expand` gives them.
+  std::vector<std::string_view> old(before.hosts.begin(), before.hosts.end());
+  if (!std::is_sorted(old.begin(), old.end())) std::sort(old.begin(), old.end());
+  old.erase(std::unique(old.begin(), old.end()), old.end());
   if (kept.cutUntil && (*kept.cutUntil <= now || now < *kept.cutUntil - cutWindow)) kept.cutUntil.reset();
-  bool unblocked = std::any_of(old.begin(), old.end(), [&](const std::string& h) { return !fresh.count(h); });
+  // Both sorted: one walk over each tells what was unblocked and what is new.
+  bool unblocked = !std::includes(targets.hosts.begin(), targets.hosts.end(), old.begin(), old.end(), std::less<>());
   if (unblocked) kept.cutUntil.reset();
   if (!kept.cutUntil) kept.cutAddresses.clear();
   std::vector<std::string> lookUpCut;
-  for (const auto& h : targets.hosts) {
-    if (!old.count(h)) lookUpCut.push_back(h);
-  }
+  std::set_difference(targets.hosts.begin(), targets.hosts.end(), old.begin(), old.end(), std::back_inserter(lookUpCut),
+                      std::less<>());
   if (!lookUpCut.empty()) kept.cutUntil = now + cutWindow;
 
   kept.hosts = targets.hosts;

@@ -1,6 +1,7 @@
 #include "core/shieldhelper/hosts_file.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "core/base/lines.h"
 #include "core/base/text.h"
@@ -15,7 +16,10 @@ std::string content(std::string_view line) {
   return unicode::trimBlanks(line);
 }
 
-bool isMarker(std::string_view line, std::string_view marker) { return content(line) == marker; }
+// A marker line holds the marker text itself; most lines do not, and are not trimmed to tell.
+bool isMarker(std::string_view line, std::string_view marker) {
+  return line.find(marker) != std::string_view::npos && content(line) == marker;
+}
 
 // The fields of a trimmed line, split at runs of spaces and tabs.
 std::vector<std::string_view> fields(std::string_view s) {
@@ -57,14 +61,22 @@ std::size_t entryRun(const std::vector<std::string_view>& lines, std::size_t at)
   return j - at;
 }
 
+bool isClean(std::string_view name) {
+  return !name.empty() && name.size() <= 253 && std::all_of(name.begin(), name.end(), isNameCharacter);
+}
+
 }  // namespace
 
 std::vector<std::string> clean(const std::vector<std::string>& names) {
   std::vector<std::string> out;
+  out.reserve(names.size());
   for (const auto& name : names) {
+    if (isClean(name)) {
+      out.push_back(name);
+      continue;
+    }
     std::string lower = unicode::toLower(name);
-    if (lower.empty() || lower.size() > 253) continue;
-    if (!std::all_of(lower.begin(), lower.end(), isNameCharacter)) continue;
+    if (!isClean(lower)) continue;
     out.push_back(std::move(lower));
   }
   std::sort(out.begin(), out.end());
@@ -112,18 +124,31 @@ std::string render(const std::vector<std::string>& names, std::string_view text)
   while (!kept.empty() && content(kept.back()).empty()) kept.pop_back();
 
   std::string out;
+  out.reserve(text.size());
   for (std::size_t k = 0; k < kept.size(); ++k) {
     if (k > 0) out += '\n';
     out += kept[k];
   }
   if (!out.empty()) out += '\n';
 
-  std::vector<std::string> blocked = clean(names);
+  // The pass gives its names clean and ascending already: then they are written as they stand.
+  const bool asGiven = std::all_of(names.begin(), names.end(), [](const std::string& n) { return isClean(n); }) &&
+                       std::adjacent_find(names.begin(), names.end(), std::greater_equal<>()) == names.end();
+  std::vector<std::string> cleaned;
+  if (!asGiven) cleaned = clean(names);
+  const std::vector<std::string>& blocked = asGiven ? names : cleaned;
   if (!blocked.empty()) {
+    std::size_t size = out.size() + begin.size() + end.size() + 2;
+    for (const auto& h : blocked) size += 2 * h.size() + 13;
+    out.reserve(size);
     out += begin;
     out += '\n';
     for (const auto& h : blocked) {
-      out += "0.0.0.0\t" + h + "\n::\t" + h + "\n";
+      out += "0.0.0.0\t";
+      out += h;
+      out += "\n::\t";
+      out += h;
+      out += '\n';
     }
     out += end;
     out += '\n';

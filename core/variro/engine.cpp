@@ -38,6 +38,51 @@ BlockList* firstList(std::vector<BlockList>& lists, const std::string& id) {
   return nullptr;
 }
 
+// The elements of `second` to append to `first`: those in neither `first` nor earlier in
+// `second`, in their order. Keys are compared through `key`; sorted vectors of positions stand
+// in for a tree of copies.
+template <class T, class Key>
+std::vector<const T*> appended(const std::vector<T>& first, const std::vector<T>& second, Key key) {
+  // The common case: `second` repeats the start of `first` (a list sent again as it was kept).
+  if (second.size() <= first.size() &&
+      std::equal(second.begin(), second.end(), first.begin(),
+                 [&](const T& a, const T& b) { return key(a) == key(b); })) {
+    return {};
+  }
+  std::vector<const T*> known;
+  known.reserve(first.size());
+  for (const T& t : first) known.push_back(&t);
+  auto less = [&](const T* a, const T* b) { return key(*a) < key(*b); };
+  std::sort(known.begin(), known.end(), less);
+  // The candidates sorted by key and then by position, so the first of equal ones comes first.
+  std::vector<const T*> candidates;
+  candidates.reserve(second.size());
+  for (const T& t : second) candidates.push_back(&t);
+  std::stable_sort(candidates.begin(), candidates.end(), less);
+  std::vector<const T*> out;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (i > 0 && !less(candidates[i - 1], candidates[i])) continue;  // a repeat within `second`
+    if (std::binary_search(known.begin(), known.end(), candidates[i], less)) continue;
+    out.push_back(candidates[i]);
+  }
+  std::sort(out.begin(), out.end());  // back into the order of `second`
+  return out;
+}
+
+// `list` merged into `lists`: into the first list with its id (the union of domains and of
+// apps, in place), or appended whole.
+void mergeInto(std::vector<BlockList>& lists, const BlockList& list) {
+  BlockList* found = firstList(lists, list.id);
+  if (!found) {
+    lists.push_back(list);
+    return;
+  }
+  auto domain = [](const std::string& d) -> std::string_view { return d; };
+  for (const std::string* d : appended(found->domains, list.domains, domain)) found->domains.push_back(*d);
+  auto app = [](const MacApp& a) { return std::pair<std::string_view, std::string_view>(a.bundleID, a.name); };
+  for (const MacApp* a : appended(found->macApps, list.macApps, app)) found->macApps.push_back(*a);
+}
+
 }  // namespace
 
 VariroState state(const VariroInput& input, Date now, const Calendar& calendar, double lead) {
@@ -117,17 +162,20 @@ std::vector<VariroHold> holds(const VariroInput& input, Date now, const Calendar
   for (const Block& block : current.blocks) {
     const BlockSchedule* schedule = block.source.asSchedule();
     if (block.mode != VariroMode::hard || !schedule || !block.window) continue;
-    std::vector<BlockList> collected;
-    for (const std::string& id : block.lists) {
-      if (const BlockList* l = firstList(input.variro.lists, id)) collected.push_back(*l);
-    }
     auto it = table.find(schedule->id);
     if (it != table.end()) {
       VariroHold& hold = it->second;
       hold.name = schedule->name;
       hold.until = std::max(hold.until, block.window->end);
-      hold.lists = mergeLists(hold.lists, collected);
+      // `mergeLists` of the hold's lists with the block's, done in place.
+      for (const std::string& id : block.lists) {
+        if (const BlockList* l = firstList(input.variro.lists, id)) mergeInto(hold.lists, *l);
+      }
     } else {
+      std::vector<BlockList> collected;
+      for (const std::string& id : block.lists) {
+        if (const BlockList* l = firstList(input.variro.lists, id)) collected.push_back(*l);
+      }
       table.emplace(schedule->id, VariroHold{schedule->id, schedule->name, std::move(collected),
                                              block.window->start, block.window->end});
     }
@@ -143,9 +191,8 @@ std::vector<VariroHold> holds(const VariroInput& input, Date now, const Calendar
   return result;
 }
 
-VariroInput accept(const VariroInput& next, const VariroInput& kept, Date now,
-                   const Calendar& calendar) {
-  VariroInput result = next;
+VariroInput accept(VariroInput next, const VariroInput& kept, Date now, const Calendar& calendar) {
+  VariroInput result = std::move(next);
   result.holds = kept.holds;
   if (!state(kept, now, calendar, 0).isHard()) return result;
 
@@ -158,7 +205,7 @@ VariroInput accept(const VariroInput& next, const VariroInput& kept, Date now,
     keptHardIDs.insert(s.id);
   }
   std::vector<BlockSchedule> schedules;
-  for (const BlockSchedule& s : next.variro.schedules) {
+  for (const BlockSchedule& s : result.variro.schedules) {
     if (!keptHardIDs.count(s.id)) schedules.push_back(s);
   }
   schedules.insert(schedules.end(), keptHard.begin(), keptHard.end());
@@ -185,11 +232,19 @@ VariroInput accept(const VariroInput& next, const VariroInput& kept, Date now,
 }
 
 Targets targets(const VariroInput& input, const VariroState& state) {
-  std::vector<std::string> domains;
-  std::set<std::string> apps;
+  // A list is taken once however many blocks and holds name it; its entries are views into the
+  // input, sorted and made unique once at the end.
+  std::vector<const BlockList*> taken;
+  std::vector<std::string_view> domains;
+  std::vector<std::string_view> apps;
   auto take = [&](const BlockList& list) {
+    // Held copies of a list mostly equal the list itself.
+    for (const BlockList* t : taken) {
+      if (t == &list || (t->id == list.id && t->domains == list.domains && t->macApps == list.macApps)) return;
+    }
+    taken.push_back(&list);
     domains.insert(domains.end(), list.domains.begin(), list.domains.end());
-    for (const MacApp& app : list.macApps) apps.insert(app.bundleID);
+    for (const MacApp& app : list.macApps) apps.push_back(app.bundleID);
   };
   for (const Block& block : state.blocks) {
     if (const VariroHold* hold = block.source.asHeld()) {
@@ -203,40 +258,30 @@ Targets targets(const VariroInput& input, const VariroState& state) {
     if (!(hold.until > state.now)) continue;
     for (const BlockList& l : hold.lists) take(l);
   }
-  return Targets{VariroSites::expand(domains), std::vector<std::string>(apps.begin(), apps.end())};
+  std::sort(apps.begin(), apps.end());
+  apps.erase(std::unique(apps.begin(), apps.end()), apps.end());
+  return Targets{VariroSites::expandViews(domains), std::vector<std::string>(apps.begin(), apps.end())};
 }
 
 std::vector<BlockList> mergeLists(const std::vector<BlockList>& existing,
                                   const std::vector<BlockList>& added) {
   std::vector<BlockList> result = existing;
-  for (const BlockList& list : added) {
-    if (BlockList* found = firstList(result, list.id)) {
-      found->domains = unionDomains(found->domains, list.domains);
-      found->macApps = unionApps(found->macApps, list.macApps);
-    } else {
-      result.push_back(list);
-    }
-  }
+  for (const BlockList& list : added) mergeInto(result, list);
   return result;
 }
 
 std::vector<std::string> unionDomains(const std::vector<std::string>& first,
                                       const std::vector<std::string>& second) {
   std::vector<std::string> result = first;
-  std::set<std::string> seen(first.begin(), first.end());
-  for (const std::string& d : second) {
-    if (seen.insert(d).second) result.push_back(d);
-  }
+  auto key = [](const std::string& d) -> std::string_view { return d; };
+  for (const std::string* d : appended(first, second, key)) result.push_back(*d);
   return result;
 }
 
 std::vector<MacApp> unionApps(const std::vector<MacApp>& first, const std::vector<MacApp>& second) {
   std::vector<MacApp> result = first;
-  std::set<std::pair<std::string, std::string>> seen;
-  for (const MacApp& a : first) seen.emplace(a.bundleID, a.name);
-  for (const MacApp& a : second) {
-    if (seen.emplace(a.bundleID, a.name).second) result.push_back(a);
-  }
+  auto key = [](const MacApp& a) { return std::pair<std::string_view, std::string_view>(a.bundleID, a.name); };
+  for (const MacApp* a : appended(first, second, key)) result.push_back(*a);
   return result;
 }
 

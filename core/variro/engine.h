@@ -38,8 +38,7 @@ std::vector<VariroHold> holds(const VariroInput& input, Date now, const Calendar
 // kept hard schedules stay as they were, their lists can only grow (kept domains and apps first,
 // a deleted list comes back at the end) and the kept vacation stays (a running one kept, any
 // sent one dropped); everything else comes from `next`.
-VariroInput accept(const VariroInput& next, const VariroInput& kept, Date now,
-                   const Calendar& calendar);
+VariroInput accept(VariroInput next, const VariroInput& kept, Date now, const Calendar& calendar);
 
 // What the helper blocks for a state: host names (for the hosts file and the packet filter) and
 // the bundle identifiers of apps to close.

@@ -1,6 +1,14 @@
 #include "core/variro/sites.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 #include <set>
 
 #include "core/base/text.h"
@@ -58,16 +66,123 @@ void dropThrough(std::string& t, std::string_view marker) {
   if (at != std::string::npos) t.erase(0, at + marker.size());
 }
 
-// Whether one character (grapheme cluster) of pasted text separates entries.
-bool isSeparator(const std::string& character) {
-  if (character == "," || character == " " || character == ";" || character == "\t") return true;
-  std::u32string cps = unicode::codePoints(character);
-  return !cps.empty() && unicode::isLineBreak(cps.front());
+// Whether one character (grapheme cluster) of pasted text, as its bytes stand, separates
+// entries: one of the four separators, or a character that begins with a line break (U+000A …
+// U+000D, U+0085, U+2028, U+2029). A character that begins with a bad byte begins with U+FFFD.
+bool isSeparator(std::string_view c) {
+  if (c == "," || c == " " || c == ";" || c == "\t") return true;
+  if (c.empty()) return false;
+  const unsigned char b = static_cast<unsigned char>(c[0]);
+  if (b >= 0x0A && b <= 0x0D) return true;
+  if (c.starts_with("\xC2\x85")) return true;
+  return c.starts_with("\xE2\x80\xA8") || c.starts_with("\xE2\x80\xA9");
+}
+
+bool isASCII(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The character break iterator of the root locale, one per thread (ICU's iterators are not
+// shared between threads); null when ICU cannot make one.
+icu::BreakIterator* characterBreaks() {
+  thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) made.reset();
+    return made;
+  }();
+  return iterator.get();
+}
+
+// ICU counts positions in int32_t: a longer paste is walked in parts of at most this many bytes,
+// each ending just after a line feed where it can (a line feed always ends a character).
+constexpr std::size_t partBytes = std::size_t{1} << 30;
+
+// Calls `visit` with the bytes of each character (grapheme cluster) of the text, in order, until
+// it returns false. The break iterator walks the text as it stands, without a copy: it reads a
+// bad byte sequence (each maximal subpart) as U+FFFD, as the lossy decoding does, so the
+// characters are those of the decoded text. Only the characters visited are looked at.
+template <typename Visit>
+void eachCharacter(std::string_view text, Visit visit) {
+  icu::BreakIterator* breaks = characterBreaks();
+  while (!text.empty()) {
+    std::string_view part = text.substr(0, partBytes);
+    if (part.size() < text.size()) {
+      std::size_t feed = part.rfind('\n');
+      if (feed != std::string_view::npos) part = part.substr(0, feed + 1);
+    }
+    text.remove_prefix(part.size());
+    UErrorCode status = U_ZERO_ERROR;
+    UText* ut = breaks != nullptr
+                    ? utext_openUTF8(nullptr, part.data(), static_cast<int64_t>(part.size()), &status)
+                    : nullptr;
+    if (ut != nullptr && U_SUCCESS(status)) breaks->setText(ut, status);
+    if (ut == nullptr || U_FAILURE(status)) {
+      if (ut != nullptr) utext_close(ut);
+      // Without ICU's rules each code point stands alone.
+      for (std::size_t i = 0; i < part.size();) {
+        int32_t at = static_cast<int32_t>(i);
+        UChar32 ignored;
+        U8_NEXT_OR_FFFD(part.data(), at, static_cast<int32_t>(part.size()), ignored);
+        (void)ignored;
+        std::size_t next = static_cast<std::size_t>(at);
+        if (!visit(part.substr(i, next - i))) return;
+        i = next;
+      }
+      continue;
+    }
+    bool more = true;
+    int32_t begin = breaks->first();
+    for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; end = breaks->next()) {
+      more = visit(part.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+      if (!more) break;
+      begin = end;
+    }
+    utext_close(ut);
+    if (!more) return;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a name of host characters only is usable as it stands: dotted, at most 253
+// characters, no empty label, none over 63 characters or beginning or ending with "-", and a
+// last label of letters only.
+bool isUsable(std::string_view t) {
+  if (t.size() > 253) return false;
+  if (t.find('.') == std::string_view::npos) return false;
+  std::size_t labelStart = 0;
+  std::string_view last;
+  while (true) {
+    std::size_t dot = t.find('.', labelStart);
+    std::string_view label =
+        t.substr(labelStart, dot == std::string_view::npos ? std::string_view::npos : dot - labelStart);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    last = label;
+    if (dot == std::string_view::npos) break;
+    labelStart = dot + 1;
+  }
+  return std::all_of(last.begin(), last.end(), isLetter);
+}
+
+// Whether the entry is already a bare host name: nothing of it would be trimmed, lower-cased or
+// cut, so it is usable exactly when `isUsable` says so. Kept lists hold such names, and they
+// are normalized again at every pass.
+bool isBare(std::string_view entry) {
+  return !entry.empty() && entry.front() != '.' && entry.back() != '.' && !entry.starts_with("www.") &&
+         std::all_of(entry.begin(), entry.end(), isHostChar);
 }
 
 }  // namespace
 
 std::optional<std::string> normalize(std::string_view entry) {
+  if (isBare(entry)) {
+    if (!isUsable(entry)) return std::nullopt;
+    return std::string(entry);
+  }
   std::string t = unicode::toLower(unicode::trimBlanksAndLineBreaks(entry));
   dropThrough(t, "://");
   dropThrough(t, "@");
@@ -79,25 +194,9 @@ std::optional<std::string> normalize(std::string_view entry) {
   t = t.substr(first, t.find_last_not_of('.') - first + 1);
 
   // Every character must be ASCII from here on, so bytes and characters count alike.
-  if (t.size() > 253) return std::nullopt;
-  if (t.find('.') == std::string::npos) return std::nullopt;
   if (t.find("..") != std::string::npos) return std::nullopt;
   if (!std::all_of(t.begin(), t.end(), isHostChar)) return std::nullopt;
-
-  std::size_t labelStart = 0;
-  std::string_view last;
-  while (true) {
-    std::size_t dot = t.find('.', labelStart);
-    std::string_view label = std::string_view(t).substr(
-        labelStart, dot == std::string::npos ? std::string::npos : dot - labelStart);
-    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') {
-      return std::nullopt;
-    }
-    last = label;
-    if (dot == std::string::npos) break;
-    labelStart = dot + 1;
-  }
-  if (!std::all_of(last.begin(), last.end(), isLetter)) return std::nullopt;
+  if (!isUsable(t)) return std::nullopt;
   return t;
 }
 
@@ -112,35 +211,77 @@ std::vector<std::string> parse(std::string_view pasted) {
     }
     piece.clear();
   };
-  for (const std::string& character : unicode::graphemes(pasted)) {
+  bool full = false;
+  eachCharacter(pasted, [&](std::string_view character) {
     if (isSeparator(character)) {
       take();
-      if (taken.size() >= limit) return taken;
-    } else {
-      piece += character;
+      full = taken.size() >= limit;
+      return !full;
     }
-  }
-  take();
+    // A bad byte sequence stands for U+FFFD, as everywhere text is read.
+    if (isASCII(character)) {
+      piece += character;
+    } else {
+      piece += unicode::decodeUTF8Lossy(character);
+    }
+    return true;
+  });
+  if (!full) take();
   return taken;
 }
 
 std::vector<std::string> expand(const std::vector<std::string>& domains) {
-  std::set<std::string> hosts;
+  std::vector<std::string_view> views(domains.begin(), domains.end());
+  return expandViews(views);
+}
+
+std::vector<std::string> expandViews(std::span<const std::string_view> domains) {
+  // Each entry is normalized once. The names come in sorted runs, one for the domains, one for
+  // each prefix and one for the companions, which are merged rather than sorted together.
+  std::vector<std::string> bare;
+  bare.reserve(domains.size());
+  for (std::string_view entry : domains) {
+    if (std::optional<std::string> d = normalize(entry)) bare.push_back(std::move(*d));
+  }
+  if (!std::is_sorted(bare.begin(), bare.end())) std::sort(bare.begin(), bare.end());
+  bare.erase(std::unique(bare.begin(), bare.end()), bare.end());
+
   const auto& table = companions();
-  for (const std::string& entry : domains) {
-    std::optional<std::string> d = normalize(entry);
-    if (!d) continue;
-    hosts.insert(*d);
-    hosts.insert("www." + *d);
-    if (auto it = table.find(*d); it != table.end()) {
+  std::vector<std::string> others;
+  for (const std::string& d : bare) {
+    if (auto it = table.find(d); it != table.end()) {
       for (const std::string& c : it->second) {
-        hosts.insert(c);
-        hosts.insert("www." + c);
+        others.push_back(c);
+        others.push_back("www." + c);
       }
     }
-    hosts.insert("m." + *d);
   }
-  return std::vector<std::string>(hosts.begin(), hosts.end());
+  std::sort(others.begin(), others.end());
+
+  auto prefixed = [&](std::string_view prefix) {
+    std::vector<std::string> run;
+    run.reserve(bare.size());
+    for (const std::string& d : bare) {
+      std::string name;
+      name.reserve(prefix.size() + d.size());
+      name += prefix;
+      name += d;
+      run.push_back(std::move(name));
+    }
+    return run;
+  };
+  auto merged = [](std::vector<std::string> a, std::vector<std::string> b) {
+    std::vector<std::string> out;
+    out.reserve(a.size() + b.size());
+    std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
+               std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()), std::back_inserter(out));
+    return out;
+  };
+  std::vector<std::string> withM = prefixed("m.");
+  std::vector<std::string> withWWW = prefixed("www.");
+  std::vector<std::string> hosts = merged(merged(std::move(bare), std::move(withM)), merged(std::move(withWWW), std::move(others)));
+  hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
+  return hosts;
 }
 
 }  // namespace kova::VariroSites

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,5 +46,7 @@ std::vector<std::string> parse(std::string_view text);
 // "m." + d, and each companion c of d gives c and "www." + c. Each name once, in ascending
 // byte order.
 std::vector<std::string> expand(const std::vector<std::string>& domains);
+// The same over entries held elsewhere; the entries may repeat.
+std::vector<std::string> expandViews(std::span<const std::string_view> domains);
 
 }  // namespace kova::VariroSites

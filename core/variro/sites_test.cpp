@@ -78,6 +78,39 @@ TEST(VariroSitesTest, ParseSplitsAndKeepsFirstSeen) {
   EXPECT_EQ(VariroSites::parse("a.com\u00a0b.com"), Hosts{});
 }
 
+// The paste is read character by character as its bytes stand: a mark joins the separator
+// before it into one character that separates nothing, and a bad byte reads as U+FFFD.
+TEST(VariroSitesTest, ParseReadsWholeCharacters) {
+  struct Case {
+    std::string text;
+    Hosts hosts;
+  };
+  const std::vector<Case> cases = {
+      {"a.com \u0301b.com,c.com", {"c.com"}},
+      {"a.com,\u0301b.com c.com", {"c.com"}},
+      {"a.com\n\u0301b.com", {"a.com"}},  // a line break ends its character: the mark starts the next
+      {"\xFF" "@a.com,b.com\xFF,\xE2\x80,c.com", {"a.com", "c.com"}},
+      {"a.com\xE2\x80\xA8" "b.com\xE2\x80\xA9" "c.com\xE2\x80", {"a.com", "b.com"}},
+      {"\xC2\x85" "a.com\xC2 b.com", {"b.com"}},
+      {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA x.de \xF0\x9F", {"x.de"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VariroSites::parse(c.text), c.hosts) << c.text;
+}
+
+// Once the limit is taken the rest is not looked at, whatever it holds.
+TEST(VariroSitesTest, ParseLeavesTheRestUnread) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) {
+    text += 's';
+    text += std::to_string(i);
+    text += ".io\n";
+  }
+  std::string tail = "\xFF\u0301 t.io ";
+  Hosts alone = VariroSites::parse(text);
+  EXPECT_EQ(VariroSites::parse(text + tail), alone);
+  EXPECT_EQ(alone.back(), "s199.io");
+}
+
 TEST(VariroSitesTest, ParseStopsAtTheLimit) {
   std::string text;
   for (int i = 0; i < 250; ++i) text += "site" + std::to_string(i) + ".com\n";
