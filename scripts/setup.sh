@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   bind9-dnsutils util-linux
+  libsecret-1-dev gnome-keyring dbus libsecret-tools libglib2.0-bin
 )
 
 missing=()
