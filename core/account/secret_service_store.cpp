@@ -9,7 +9,8 @@ namespace kova {
 
 namespace {
 
-// The name is only a label of ours: with SECRET_SCHEMA_DONT_MATCH_NAME searches ignore it.
+// The schema checks the attributes of searches; with SECRET_SCHEMA_DONT_MATCH_NAME they do not
+// ask for its name, so items stored by other tools match too.
 const SecretSchema kSchema = {
     "com.kova.AccountVault",
     SECRET_SCHEMA_DONT_MATCH_NAME,
@@ -92,8 +93,10 @@ SecretStore::Status SecretServiceStore::add(std::string_view service, std::strin
   std::string label(service);
   Value value = secretValue(data);
   GError* raw = nullptr;
-  gboolean stored = secret_password_storev_binary_sync(&kSchema, attributes.table(), SECRET_COLLECTION_DEFAULT,
-                                                       label.c_str(), value.get(), nullptr, &raw);
+  // Stored without a schema, so that the item carries the two attributes only (libsecret adds
+  // the schema's name as a third, "xdg:schema", when given one), exactly as secret-tool stores it.
+  gboolean stored = secret_service_store_sync(nullptr, nullptr, attributes.table(), SECRET_COLLECTION_DEFAULT,
+                                              label.c_str(), value.get(), nullptr, &raw);
   Error error(raw);
   return stored && !error ? Status::success : Status::failed;
 }
