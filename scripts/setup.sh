@@ -7,10 +7,11 @@ packages=(
   g++ cmake ninja-build pkg-config git
   libsimdjson-dev nlohmann-json3-dev libhowardhinnant-date-dev tzdata libicu-dev
   libasio-dev libplist-dev uuid-dev
-  libcurl4-openssl-dev zlib1g-dev libcpp-httplib-dev
+  libcurl4-openssl-dev zlib1g-dev libcpp-httplib-dev libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   bind9-dnsutils util-linux
+  libsecret-1-dev gnome-keyring dbus libsecret-tools libglib2.0-bin
 )
 
 missing=()
