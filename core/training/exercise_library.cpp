@@ -1,6 +1,7 @@
 #include "core/training/exercise_library.h"
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace kova::ExerciseLibrary {
@@ -726,9 +727,15 @@ const ExerciseMap& byID() {
 }
 
 const ExerciseDefinition* definition(std::string_view id) {
-  const ExerciseMap& map = byID();
-  auto it = map.find(id);
-  return it == map.end() ? nullptr : &it->second;
+  // The workout rules look up every exercise of every stored session, so this is a hashed index
+  // into `byID` rather than a walk down its tree.
+  static const std::unordered_map<std::string_view, const ExerciseDefinition*> index = [] {
+    std::unordered_map<std::string_view, const ExerciseDefinition*> out;
+    for (const auto& [key, d] : byID()) out.emplace(key, &d);
+    return out;
+  }();
+  auto it = index.find(id);
+  return it == index.end() ? nullptr : it->second;
 }
 
 }  // namespace kova::ExerciseLibrary

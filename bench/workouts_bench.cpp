@@ -1,0 +1,103 @@
+// The workout rules over the shared large document, at four and eight years: starting the next
+// workout (every lift's history is read), the summary of a session against all earlier ones,
+// and the stamps of all sessions. Each runs beside the decode of the same document, the
+// reference its time is read against; the two sizes show how the rules grow with the history.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "bench/large_document.h"
+#include "core/base/calendar.h"
+#include "core/model/app_data.h"
+#include "core/workouts/planned_workout.h"
+#include "core/workouts/session_stamps.h"
+#include "core/workouts/session_summary.h"
+#include "core/workouts/workout_start.h"
+
+namespace kova {
+namespace {
+
+struct Sized {
+  AppData document;
+  std::string text;
+  Date now;  // the morning after the last generated day
+};
+
+const Sized& sized(int64_t years) {
+  static std::map<int64_t, Sized> made;
+  auto found = made.find(years);
+  if (found == made.end()) {
+    const int days = static_cast<int>(years) * 365;
+    std::string text = bench::largeDocument(days).encode();
+    // The rules run on the document as the app holds it: read from its text.
+    AppData document = AppData::decode(text);
+    found = made.emplace(years, Sized{std::move(document), std::move(text), Date(bench::kStart + 86400.0 * days + 36000)})
+                .first;
+  }
+  return found->second;
+}
+
+void counters(benchmark::State& state, const Sized& s) {
+  state.counters["sessions"] = static_cast<double>(s.document.sessions.size());
+}
+
+void BM_Decode(benchmark::State& state) {
+  const Sized& s = sized(state.range(0));
+  std::optional<AppData> d;
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.reset();  // releasing the previous document is not part of reading
+    state.ResumeTiming();
+    d = AppData::decode(s.text);
+    benchmark::DoNotOptimize(d);
+  }
+  counters(state, s);
+}
+BENCHMARK(BM_Decode)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_WorkoutsStart(benchmark::State& state) {
+  const Sized& s = sized(state.range(0));
+  const std::optional<PlannedWorkout> planned = Workouts::next(s.document, s.now);
+  if (!planned) {
+    state.SkipWithError("the document plans no workout");
+    return;
+  }
+  const Calendar utc = Calendar::utc();
+  for (auto _ : state) {
+    WorkoutSession session = Workouts::start(*planned, s.document, s.now, utc);
+    benchmark::DoNotOptimize(session);
+  }
+  counters(state, s);
+}
+BENCHMARK(BM_WorkoutsStart)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+void BM_WorkoutsSummary(benchmark::State& state) {
+  const Sized& s = sized(state.range(0));
+  // At both sizes the same session, the newest of the four years done again after the last day,
+  // so that only the length of the history differs.
+  WorkoutSession session = sized(4).document.sessions.back();
+  session.id = bench::uuid(999999999);
+  session.startedAt = s.now;
+  session.finishedAt = s.now + 4000;
+  for (auto _ : state) {
+    SessionSummary summary = Workouts::summary(session, s.document);
+    benchmark::DoNotOptimize(summary);
+  }
+  counters(state, s);
+}
+BENCHMARK(BM_WorkoutsSummary)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+void BM_WorkoutsStamps(benchmark::State& state) {
+  const Sized& s = sized(state.range(0));
+  for (auto _ : state) {
+    std::vector<SessionStamp> stamps = Workouts::stamps(s.document.sessions);
+    benchmark::DoNotOptimize(stamps);
+  }
+  counters(state, s);
+}
+BENCHMARK(BM_WorkoutsStamps)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kova
