@@ -11,7 +11,7 @@
 // a weekday number outside 1 … 7, a change equal to the default form that its tool refuses).
 //
 // Every change read is then applied to a copy of a small document (tasks, a finished and a
-// running focus session, a meal, a favourite) whose ids are those of the seed calls. It aborts
+// running focus session, a meal, a favourite, a workout in progress) whose ids are those of the seed calls. It aborts
 // when applying throws, when a change not made leaves the document's bytes other than they
 // were, or when a change made leaves a document that no longer encodes.
 #include <cmath>
@@ -24,6 +24,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/assistant/apply_change.h"
 #include "core/assistant/change.h"
@@ -213,6 +214,13 @@ AppData smallDocument() {
   d.focusSessions = {finished, running};
   d.meals.push_back(Meal{"m1", "2026-12-15", kNow - 7200, "Oats", "", 400, 20, 60, 10, stamp});
   d.favoriteMeals.push_back(FavoriteMeal{"fav1", "Oats", 400, 20, 60, 10, stamp});
+  d.activeSession = WorkoutSession::make(
+      "11111111-0000-4000-8000-000000000000", "upper-a", "Upper A", kNow - 1800, std::nullopt,
+      {SessionExercise::make("E1", "bench-press",
+                             {SessionSet{"S1", 80.0, 8, std::nullopt, kNow - 900},
+                              SessionSet{"S2", 80.0, 8, std::nullopt, std::nullopt}},
+                             120, SessionPhase::normal(), {}, "", "")},
+      std::vector<std::string>{"bench-press"});
   return d;
 }
 

@@ -97,6 +97,21 @@ TEST_F(ApplyChangeTest, WorkoutChangesAskedOverTwoHoursAgoAreLeftAlone) {
   }
 }
 
+TEST_F(ApplyChangeTest, FinishingAWorkoutAskedTwoHoursAgoIsStillMade) {
+  WorkoutSession active = WorkoutSession::make(
+      "11111111-0000-4000-8000-000000000000", std::nullopt, "Upper A", now - 3 * 3600, std::nullopt,
+      {SessionExercise::make("E1", "bench-press", {SessionSet{"S", 80.0, 8, std::nullopt, now - 2.5 * 3600}}, 120,
+                             SessionPhase::normal(), {}, "", "")},
+      std::nullopt);
+  data.activeSession = active;
+  expectLeftAlone(C::FinishWorkout{}, now - 7201, hoursMessage("2"));
+  const ChangeOutcome finished = apply(C::FinishWorkout{}, now - 7200);
+  EXPECT_TRUE(finished.applied);
+  ASSERT_TRUE(finished.finished);
+  EXPECT_EQ(data.sessions.back(), *finished.finished);
+  EXPECT_FALSE(data.activeSession);
+}
+
 TEST_F(ApplyChangeTest, AWorkoutChangeIsLookedAtUpToTwoHoursAndOnProgramWorkoutsAlways) {
   const std::vector<std::pair<Change, double>> notStale{
       {C::LogSet{"bench-press"}, 7200},

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/assistant/finish_workout.h"
 #include "core/assistant/record_changes.h"
 #include "core/assistant/timer_changes.h"
 
@@ -61,7 +62,7 @@ ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calen
           [&](const C::LogWeight& c) { return logWeight(c.date, c.weight, data, now, calendar); },
           [&](const C::LogSleep&) -> ChangeOutcome { notBuilt("log_sleep"); },
           [&](const C::RenameProgram&) -> ChangeOutcome { notBuilt("rename_program"); },
-          [&](const C::FinishWorkout&) -> ChangeOutcome { notBuilt("finish_workout"); },
+          [&](const C::FinishWorkout&) { return finishWorkout(data, now); },
           [&](const C::PauseFocus&) -> ChangeOutcome { notBuilt("pause_focus"); },
           [&](const C::ResumeFocus&) -> ChangeOutcome { notBuilt("resume_focus"); },
           [&](const C::DiscardWorkout&) -> ChangeOutcome { notBuilt("discard_workout"); },
