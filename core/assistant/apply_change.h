@@ -30,7 +30,7 @@ namespace kova::Changes {
 //   for about H hours ago. The workout has moved on since, so it was left alone.";
 // - a timer change (start_focus, stop_focus, pause_focus, resume_focus) was asked more than
 //   `timerStaleness` ago: "This was asked for M minutes ago, too long for a timer, so it was
-//   left alone." (H and M rounded, halves up);
+//   left alone." (H and M rounded to whole hours and minutes, halves away from zero);
 // - a rule refused it with a `Changes`, `Tasks`, `Focusing` or `Nutrition` refusal: that
 //   refusal's sentence;
 // - anything else failed: "Kova could not make this change.".
