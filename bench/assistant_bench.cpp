@@ -10,6 +10,13 @@
 //   BM_SimdjsonDOMParse/<call> reference: simdjson's DOM parse, nothing read from it
 //
 // Argument 0 is the "log_workout", argument 1 the "set_goals".
+//
+// Applying a change to the four-year document of app_data_bench.cpp: `Changes::apply` copies the
+// document, makes the change on the copy and moves the copy in place of the caller's document,
+// so a plain copy of the document is its reference.
+//
+//   BM_ApplyAddTask            an "add_task" for today applied to the document
+//   BM_DocumentCopy            reference: one copy of the document (and its release)
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
@@ -17,8 +24,12 @@
 #include <string>
 #include <string_view>
 
+#include "bench/large_document.h"
+#include "core/assistant/apply_change.h"
 #include "core/assistant/change.h"
+#include "core/base/calendar.h"
 #include "core/base/json.h"
+#include "core/model/app_data.h"
 
 namespace kova {
 namespace {
@@ -97,6 +108,39 @@ void BM_SimdjsonDOMParse(benchmark::State& state) {
   state.SetLabel(std::string(call.tool));
 }
 BENCHMARK(BM_SimdjsonDOMParse)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+const AppData& largeDocument() {
+  static const AppData d = bench::largeDocument();
+  return d;
+}
+
+void BM_ApplyAddTask(benchmark::State& state) {
+  const AppData& pristine = largeDocument();
+  const Calendar utc = Calendar::utc();
+  // 10:00 on the document's last day, which holds three tasks.
+  const Date now(bench::kStart + 86400.0 * (bench::kDays - 1) + 36000);
+  const Change change = Change::AddTask{std::nullopt, NewTask("Review the week", 30)};
+  AppData data = pristine;
+  if (!Changes::apply(change, std::nullopt, data, now, utc).applied) state.SkipWithError("the task was not added");
+  for (auto _ : state) {
+    state.PauseTiming();
+    data = pristine;  // each run adds its task to the same document
+    state.ResumeTiming();
+    ChangeOutcome outcome = Changes::apply(change, std::nullopt, data, now, utc);
+    benchmark::DoNotOptimize(outcome);
+  }
+}
+BENCHMARK(BM_ApplyAddTask)->Unit(benchmark::kMillisecond);
+
+// Reference: a plain copy of the same document.
+void BM_DocumentCopy(benchmark::State& state) {
+  const AppData& pristine = largeDocument();
+  for (auto _ : state) {
+    AppData copy = pristine;
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(BM_DocumentCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kova

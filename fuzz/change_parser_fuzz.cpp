@@ -9,6 +9,11 @@
 // change holds what no reader hands out (a time of day outside 0:00 … 23:59, a whole number at
 // or beyond 1,000,000 in magnitude, a meal amount outside 0 … 100,000, an empty required text,
 // a weekday number outside 1 … 7, a change equal to the default form that its tool refuses).
+//
+// Every change read is then applied to a copy of a small document (tasks, a finished and a
+// running focus session, a meal, a favourite, a workout in progress) whose ids are those of the seed calls. It aborts
+// when applying throws, when a change not made leaves the document's bytes other than they
+// were, or when a change made leaves a document that no longer encodes.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +24,15 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/assistant/apply_change.h"
 #include "core/assistant/change.h"
+#include "core/base/calendar.h"
 #include "core/base/errors.h"
 #include "core/base/json.h"
+#include "core/base/uuid.h"
+#include "core/model/app_data.h"
 
 namespace {
 
@@ -175,6 +185,81 @@ std::optional<Change> parse(std::string_view tool, const json::Object& arguments
   }
 }
 
+constexpr Date kNow{819021600};  // 2026-12-15 10:00 UTC
+
+AppData smallDocument() {
+  const Date stamp = kNow - 86400 * 3;
+  AppData d;
+  for (const char* id : {"a1b2c3d4", "a", "b"}) {
+    d.tasks.push_back(DayTask{id, std::string("Task ") + id, "2026-12-15", 45, static_cast<double>(d.tasks.size() + 1),
+                              std::nullopt, stamp});
+  }
+  FocusSession finished;
+  finished.id = "s1";
+  finished.taskID = "a";
+  finished.title = "Task a";
+  finished.day = "2026-12-14";
+  finished.startedAt = kNow - 86400;
+  finished.endedAt = kNow - 86400 + 1800;
+  finished.note = "First draft";
+  finished.modifiedAt = stamp;
+  FocusSession running = finished;
+  running.id = "s2";
+  running.taskID = "b";
+  running.title = "Task b";
+  running.day = "2026-12-15";
+  running.startedAt = kNow - 1200;
+  running.endedAt.reset();
+  running.note.reset();
+  d.focusSessions = {finished, running};
+  d.meals.push_back(Meal{"m1", "2026-12-15", kNow - 7200, "Oats", "", 400, 20, 60, 10, stamp});
+  d.favoriteMeals.push_back(FavoriteMeal{"fav1", "Oats", 400, 20, 60, 10, stamp});
+  d.activeSession = WorkoutSession::make(
+      "11111111-0000-4000-8000-000000000000", "upper-a", "Upper A", kNow - 1800, std::nullopt,
+      {SessionExercise::make("E1", "bench-press",
+                             {SessionSet{"S1", 80.0, 8, std::nullopt, kNow - 900},
+                              SessionSet{"S2", 80.0, 8, std::nullopt, std::nullopt}},
+                             120, SessionPhase::normal(), {}, "", "")},
+      std::vector<std::string>{"bench-press"});
+  return d;
+}
+
+void checkApply(const Change& change) {
+  static const AppData pristine = smallDocument();
+  static const std::string pristineBytes = pristine.encode();
+  static const Calendar utc = Calendar::utc();
+  // Fresh ids in a fixed sequence, so that every run of an input is the same run.
+  static uint64_t drawn = 0;
+  static ScopedUUIDSource ids([] {
+    char text[40];
+    std::snprintf(text, sizeof text, "%08llX-0000-4000-8000-000000000000",
+                  static_cast<unsigned long long>(++drawn & 0xFFFFFFFFu));
+    return std::string(text);
+  });
+  drawn = 0;
+
+  AppData data = pristine;
+  std::optional<ChangeOutcome> outcome;
+  try {
+    outcome = Changes::apply(change, std::nullopt, data, kNow, utc);
+  } catch (...) {
+    std::fprintf(stderr, "change_parser_fuzz: applying threw\n");
+    std::abort();
+  }
+  PARSER_CHECK(!outcome->message.empty());
+  if (!outcome->applied) {
+    PARSER_CHECK(!outcome->finished && !outcome->startedWorkout && !outcome->startedFocus);
+    PARSER_CHECK(data.encode() == pristineBytes);
+    return;
+  }
+  try {
+    (void)data.encode();
+  } catch (const EncodeError& e) {
+    std::fprintf(stderr, "change_parser_fuzz: the changed document does not encode: %s\n", e.what());
+    std::abort();
+  }
+}
+
 void checkCall(std::string_view tool, const json::Object& arguments) {
   std::optional<Change> once = parse(tool, arguments);
   PARSER_CHECK(parse(tool, arguments) == once);
@@ -189,6 +274,7 @@ void checkCall(std::string_view tool, const json::Object& arguments) {
   if (!once) return;
   PARSER_CHECK(once->value.index() == known->caseIndex);
   checkChange(*once);
+  checkApply(*once);
 }
 
 }  // namespace
