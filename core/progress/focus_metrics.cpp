@@ -42,7 +42,7 @@ double sevenDays(const DaySeries& hours, Date date, const Calendar& calendar) {
 DaySeries deepWorkByDay(const AppData& data) {
   DaySeries series;
   for (const auto& [key, record] : data.days) {
-    if (record.deepWorkMinutes) series.emplace(key, *record.deepWorkMinutes / 60);
+    if (record.deepWorkMinutes) series.emplace_hint(series.end(), key, *record.deepWorkMinutes / 60);
   }
   return series;
 }
@@ -50,7 +50,7 @@ DaySeries deepWorkByDay(const AppData& data) {
 DaySeries cardsByDay(const AppData& data) {
   DaySeries series;
   for (const auto& [key, record] : data.days) {
-    if (record.cards) series.emplace(key, static_cast<double>(*record.cards));
+    if (record.cards) series.emplace_hint(series.end(), key, static_cast<double>(*record.cards));
   }
   return series;
 }
@@ -59,7 +59,7 @@ DaySeries retentionByDay(const AppData& data) {
   DaySeries series;
   for (const auto& [key, record] : data.days) {
     if (record.cards && *record.cards > 0 && record.retention) {
-      series.emplace(key, *record.retention * 100);
+      series.emplace_hint(series.end(), key, *record.retention * 100);
     }
   }
   return series;

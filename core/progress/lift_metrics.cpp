@@ -28,10 +28,24 @@ std::optional<Date> rangeStartOf(ProgressRange range, Date now, const Calendar& 
 
 std::string repsText(const SessionSet& set) { return "\u00D7 " + std::to_string(set.reps); }
 
-MetricPoint pointOf(Date date, const LiftEntry& entry, const ExerciseDefinition* definition,
-                    const char* note) {
-  return {date, entry.score, Workouts::loadText(entry.set.weight, definition), repsText(entry.set),
-          note};
+// Load texts of one exercise, each written once: over years the same loads come back in most
+// workouts.
+class LoadTexts {
+ public:
+  explicit LoadTexts(const ExerciseDefinition* definition) : definition_(definition) {}
+  const std::string& operator()(std::optional<double> weight) {
+    auto found = texts_.find(weight);
+    if (found == texts_.end()) found = texts_.emplace(weight, Workouts::loadText(weight, definition_)).first;
+    return found->second;
+  }
+
+ private:
+  const ExerciseDefinition* definition_;
+  std::map<std::optional<double>, std::string> texts_;
+};
+
+MetricPoint pointOf(Date date, const LiftEntry& entry, LoadTexts& loads, const char* note) {
+  return {date, entry.score, loads(entry.set.weight), repsText(entry.set), note};
 }
 
 }  // namespace
@@ -104,9 +118,10 @@ std::optional<Metric> liftMetric(std::string_view exerciseID, const std::vector<
   m.unit = MetricUnit::strength;
   m.isGood = progress > 0.05;
   m.score = progress;
-  if (baseline) m.points.push_back(pointOf(*rangeStart, *baseline, definition, "Best set before this period"));
+  LoadTexts loads(definition);
+  if (baseline) m.points.push_back(pointOf(*rangeStart, *baseline, loads, "Best set before this period"));
   for (const LiftEntry& e : entries) {
-    if (inRange(e)) m.points.push_back(pointOf(e.date, e, definition, "Best set"));
+    if (inRange(e)) m.points.push_back(pointOf(e.date, e, loads, "Best set"));
   }
   m.baseline = reference.score;
   return m;
