@@ -44,8 +44,7 @@ Date daysFrom(Date day, long long days, const Calendar& calendar) {
 
 // `DayKey::key` of a day, written without printf for the years 0 … 9999 that every real
 // record has: a walk over years of days writes one key per day and tile.
-std::string dayKey(Date day, const Calendar& calendar) {
-  const DateComponents c = calendar.components(day);
+std::string dayKey(Date day, const DateComponents& c, const Calendar& calendar) {
   if (c.year < 0 || c.year > 9999 || c.month < 1 || c.month > 12 || c.day < 1 || c.day > 31) {
     return DayKey::key(day, calendar);
   }
@@ -72,7 +71,8 @@ std::vector<MetricPoint> walk(Date first, Date from, Date until, const Args& a) 
   auto entry = a.values.end();
   std::string previous;
   for (long long visited = 0; visited < walkLimit && day <= until; ++visited) {
-    std::string key = dayKey(day, a.calendar);
+    const DateComponents c = a.calendar.components(day);
+    std::string key = dayKey(day, c, a.calendar);
     if (visited == 0 || key < previous) {
       entry = a.values.lower_bound(key);
     } else {
@@ -85,7 +85,9 @@ std::vector<MetricPoint> walk(Date first, Date from, Date until, const Args& a) 
     } else if (a.fillEmptyDays) {
       points.push_back({day, 0, "", "", ""});
     }
-    std::optional<Date> next = a.calendar.addingDays(a.calendar.startOfDay(day), 1);
+    // A day at midnight is already the start of its day.
+    const bool midnight = c.hour == 0 && c.minute == 0 && c.second == 0 && c.fraction == 0;
+    std::optional<Date> next = a.calendar.addingDays(midnight ? day : a.calendar.startOfDay(day), 1);
     day = next ? *next : day + daySeconds;
   }
   return points;
