@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "core/progress/lift_metrics.h"
 #include "core/progress/nutrition_metrics.h"
 #include "core/progress/vitals.h"
 
@@ -12,9 +13,8 @@ namespace {
 // A section of the board: its tiles, in its own order, from the board's arguments.
 using Section = std::vector<Metric> (*)(const AppData&, ProgressRange, Date, const Calendar&);
 
-// The board's sections in the order they are listed; each is independent of the others. The
-// lift section belongs first.
-constexpr Section sections[] = {vitalMetrics, nutritionMetrics};
+// The board's sections in the order they are listed; each is independent of the others.
+constexpr Section sections[] = {liftMetrics, vitalMetrics, nutritionMetrics};
 
 }  // namespace
 

@@ -14,9 +14,9 @@
 
 namespace kova::ProgressBoard {
 
-// The sections of the board in their order, each list in its own order, joined: the vitals
-// tiles (vitals.h), then the nutrition tiles (nutrition_metrics.h). A document without day
-// records and meals gives an empty board.
+// The sections of the board in their order, each list in its own order, joined: the lift tiles
+// (lift_metrics.h), the vitals tiles (vitals.h), then the nutrition tiles (nutrition_metrics.h).
+// A document without workouts, day records and meals gives an empty board.
 std::vector<Metric> metrics(const AppData& data, ProgressRange range, Date now,
                             const Calendar& calendar);
 

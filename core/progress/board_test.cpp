@@ -165,6 +165,22 @@ TEST_P(BoardTest, OnlyProteinSleepAndBedtimeCanReadAsProgress) {
   EXPECT_EQ(board[2].baseline, -1380);
 }
 
+TEST_P(BoardTest, TheBoardListsLiftsThenVitalsThenNutrition) {
+  std::vector<SessionSet> sets{{"s1", 60, 8, std::nullopt, at(6, 18, 5)}};
+  data.sessions.push_back(WorkoutSession::make(
+      "w1", std::nullopt, "Full body", at(6, 18, 0), at(6, 19, 0),
+      {SessionExercise::make("e1", "bench-press", sets, 90, SessionPhase::normal(), {}, "", "")},
+      std::nullopt));
+  data.days["2026-03-06"].bodyWeight = 81;
+  data.days["2026-03-06"].deepWorkMinutes = 120;  // focus is not on this board
+  data.meals = {meal("2026-03-06", 600, 40, 50, 20)};
+  std::vector<Metric> board = metrics(data, ProgressRange::week, now, calendar);
+  EXPECT_EQ(ids(board), (std::vector<std::string>{"lift.bench-press", "vital.weight",
+                                                   "food.protein", "food.calories", "food.carbs",
+                                                   "food.fat"}));
+  EXPECT_EQ(board.front().section, "Exercises");
+}
+
 TEST_P(BoardTest, OnlyMealsGiveOnlyTheNutritionTiles) {
   data.meals = {meal("2026-03-07", 600, 40, 50, 20)};
   std::vector<Metric> board = metrics(data, ProgressRange::max, now, calendar);

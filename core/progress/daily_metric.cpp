@@ -42,20 +42,52 @@ Date daysFrom(Date day, long long days, const Calendar& calendar) {
   return day + static_cast<double>(days) * daySeconds;
 }
 
+// `DayKey::key` of a day, written without printf for the years 0 … 9999 that every real
+// record has: a walk over years of days writes one key per day and tile.
+std::string dayKey(Date day, const DateComponents& c, const Calendar& calendar) {
+  if (c.year < 0 || c.year > 9999 || c.month < 1 || c.month > 12 || c.day < 1 || c.day > 31) {
+    return DayKey::key(day, calendar);
+  }
+  std::string key(10, '-');
+  auto digits = [&key](std::size_t at, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) {
+      key[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+    }
+  };
+  digits(0, c.year, 4);
+  digits(5, c.month, 2);
+  digits(8, c.day, 2);
+  return key;
+}
+
 // The points of the days from the later of `first` and `from` up to `until`, both included,
 // one per day with an entry (and a 0 for each other day when `fill`), each dated at the start
 // of its day; at most `walkLimit` days are visited.
 std::vector<MetricPoint> walk(Date first, Date from, Date until, const Args& a) {
   std::vector<MetricPoint> points;
   Date day = std::max(first, from);
+  // Day keys ascend with the days, so the entry of each day is found by moving on from the
+  // previous one; a key that does not ascend (a year outside 0 … 9999) is searched afresh.
+  auto entry = a.values.end();
+  std::string previous;
   for (long long visited = 0; visited < walkLimit && day <= until; ++visited) {
-    auto entry = a.values.find(DayKey::key(day, a.calendar));
-    if (entry != a.values.end()) {
+    const DateComponents c = a.calendar.components(day);
+    std::string key = dayKey(day, c, a.calendar);
+    if (visited == 0 || key < previous) {
+      entry = a.values.lower_bound(key);
+    } else {
+      while (entry != a.values.end() && entry->first < key) ++entry;
+    }
+    const bool found = entry != a.values.end() && entry->first == key;
+    previous = std::move(key);
+    if (found) {
       points.push_back({day, entry->second, "", "", ""});
     } else if (a.fillEmptyDays) {
       points.push_back({day, 0, "", "", ""});
     }
-    std::optional<Date> next = a.calendar.addingDays(a.calendar.startOfDay(day), 1);
+    // A day at midnight is already the start of its day.
+    const bool midnight = c.hour == 0 && c.minute == 0 && c.second == 0 && c.fraction == 0;
+    std::optional<Date> next = a.calendar.addingDays(midnight ? day : a.calendar.startOfDay(day), 1);
     day = next ? *next : day + daySeconds;
   }
   return points;
@@ -130,9 +162,12 @@ std::optional<Metric> build(const Args& a, const TextOf& text) {
   const std::string word = nights ? "night" : "day";
   const std::string averageText =
       a.fillEmptyDays ? "7-day average" : "Average of the last 7 entries";
+  // Texts are written only for the points the chart keeps: over years of days most are thinned
+  // away, and writing them is most of the tile's cost.
   std::vector<MetricPoint> points;
-  points.reserve(series.size());
-  for (std::size_t i = 0; i < series.size(); ++i) {
+  const std::vector<std::size_t> kept = thinnedIndices(series.size(), pointLimit);
+  points.reserve(kept.size());
+  for (std::size_t i : kept) {
     MetricPoint p;
     p.date = series[i].date;
     p.value = series[i].value * factor;
@@ -143,7 +178,7 @@ std::optional<Metric> build(const Args& a, const TextOf& text) {
   }
 
   m.value = m.headline = text(*average);
-  m.points = thin(points, pointLimit);
+  m.points = std::move(points);
   m.baseline = (baseline ? *baseline : window.front().value) * factor;
   return m;
 }

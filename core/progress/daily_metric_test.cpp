@@ -229,6 +229,12 @@ TEST_P(DailyMetricTest, NoTileWithoutADayKeyFirst) {
   std::optional<Metric> m = hours({{key(0), 1}, {key(0) + "x", 9}}, ProgressRange::week);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->value, "1.0 h");
+  // Nor those that sort between two days: the walk finds the next day's entry behind them.
+  m = hours({{key(-2), 2}, {key(-2) + "x", 9}, {key(-2) + "y", 9}, {key(0), 4}},
+            ProgressRange::week);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->value, "3.0 h");
+  EXPECT_EQ(m->points.size(), 2u);
 }
 
 TEST_P(DailyMetricTest, SinceLetsTheWalkBeginBeforeTheFirstEntry) {
@@ -293,6 +299,8 @@ TEST_P(DailyMetricTest, AYearOfDailyEntriesIsThinnedTo180Points) {
   EXPECT_EQ(m->points.back().date, start(0));
   EXPECT_EQ(m->points[89].date, start(-364 + 181));
   EXPECT_EQ(m->points.back().note, "Average of the last 7 entries, 8.0 h that day");
+  EXPECT_EQ(m->points[89].label, "8.0 h");
+  EXPECT_EQ(m->points[89].note, "Average of the last 7 entries, 8.0 h that day");
   EXPECT_EQ(m->value, "8.0 h");
   EXPECT_EQ(m->change, "New");  // no year before it
 }

@@ -13,10 +13,10 @@ std::vector<Metric> nutritionMetrics(const AppData& data, ProgressRange range, D
                                      const Calendar& calendar) {
   DaySeries protein, calories, carbs, fat;
   for (const auto& [key, totals] : Nutrition::totalsByDay(data)) {
-    protein.emplace(key, static_cast<double>(totals.protein));
-    calories.emplace(key, static_cast<double>(totals.calories));
-    carbs.emplace(key, static_cast<double>(totals.carbs));
-    fat.emplace(key, static_cast<double>(totals.fat));
+    protein.emplace_hint(protein.end(), key, static_cast<double>(totals.protein));
+    calories.emplace_hint(calories.end(), key, static_cast<double>(totals.calories));
+    carbs.emplace_hint(carbs.end(), key, static_cast<double>(totals.carbs));
+    fat.emplace_hint(fat.end(), key, static_cast<double>(totals.fat));
   }
   const std::optional<std::string> noSince;
   constexpr const char* subtitle = "Average per day, estimated";

@@ -29,17 +29,27 @@ std::vector<MetricPoint> movingAverage(const std::vector<MetricPoint>& points, s
   return out;
 }
 
-std::vector<MetricPoint> thin(const std::vector<MetricPoint>& points, std::size_t count) {
-  std::size_t n = points.size();
-  if (count < 2 || count >= n) return points;
-  std::vector<MetricPoint> out;
+std::vector<std::size_t> thinnedIndices(std::size_t n, std::size_t count) {
+  std::vector<std::size_t> out;
+  if (count < 2 || count >= n) {
+    out.resize(n);
+    for (std::size_t i = 0; i < n; ++i) out[i] = i;
+    return out;
+  }
   out.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     double at = std::round(static_cast<double>(i) * static_cast<double>(n - 1) /
                            static_cast<double>(count - 1));
-    std::size_t index = std::min(static_cast<std::size_t>(at), n - 1);
-    out.push_back(points[index]);
+    out.push_back(std::min(static_cast<std::size_t>(at), n - 1));
   }
+  return out;
+}
+
+std::vector<MetricPoint> thin(const std::vector<MetricPoint>& points, std::size_t count) {
+  if (count < 2 || count >= points.size()) return points;
+  std::vector<MetricPoint> out;
+  out.reserve(count);
+  for (std::size_t index : thinnedIndices(points.size(), count)) out.push_back(points[index]);
   return out;
 }
 

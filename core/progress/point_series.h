@@ -23,4 +23,8 @@ std::vector<MetricPoint> movingAverage(const std::vector<MetricPoint>& points, s
 // unchanged.
 std::vector<MetricPoint> thin(const std::vector<MetricPoint>& points, std::size_t count);
 
+// The indices `thin` keeps of a series of `n` points, in order: all of them for a `count` below
+// 2 or of n or more. Lets a caller write texts only for the points that are kept.
+std::vector<std::size_t> thinnedIndices(std::size_t n, std::size_t count);
+
 }  // namespace kova::ProgressBoard

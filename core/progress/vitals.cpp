@@ -9,7 +9,7 @@ namespace kova::ProgressBoard {
 DaySeries weightByDay(const AppData& data) {
   DaySeries series;
   for (const auto& [key, record] : data.days) {
-    if (record.bodyWeight) series.emplace(key, *record.bodyWeight);
+    if (record.bodyWeight) series.emplace_hint(series.end(), key, *record.bodyWeight);
   }
   return series;
 }
@@ -17,7 +17,7 @@ DaySeries weightByDay(const AppData& data) {
 DaySeries asleepByDay(const AppData& data) {
   DaySeries series;
   for (const auto& [key, record] : data.days) {
-    if (record.asleepMinutes) series.emplace(key, *record.asleepMinutes / 60);
+    if (record.asleepMinutes) series.emplace_hint(series.end(), key, *record.asleepMinutes / 60);
   }
   return series;
 }
@@ -25,7 +25,7 @@ DaySeries asleepByDay(const AppData& data) {
 DaySeries bedtimeByDay(const AppData& data, const Calendar& calendar) {
   DaySeries series;
   for (const auto& [key, record] : data.days) {
-    if (std::optional<double> bed = record.bedMinutes(key, calendar)) series.emplace(key, *bed);
+    if (std::optional<double> bed = record.bedMinutes(key, calendar)) series.emplace_hint(series.end(), key, *bed);
   }
   return series;
 }

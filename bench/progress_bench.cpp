@@ -1,0 +1,79 @@
+// The progress board over the shared large document, at four and eight years: the whole board
+// (`metrics` and `focusMetrics`) for each range, beside the decode of the same document, the
+// reference its time is read against. The two sizes show how the board grows with the history:
+// the ranges up to a year walk a fixed number of days, `max` every day since the first record.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/large_document.h"
+#include "core/base/calendar.h"
+#include "core/model/app_data.h"
+#include "core/progress/board.h"
+#include "core/progress/focus_metrics.h"
+#include "core/progress/progress_range.h"
+
+namespace kova {
+namespace {
+
+struct Sized {
+  AppData document;
+  std::string text;
+  Date now;  // the morning after the last generated day
+};
+
+const Sized& sized(int64_t years) {
+  static std::map<int64_t, Sized> made;
+  auto found = made.find(years);
+  if (found == made.end()) {
+    const int days = static_cast<int>(years) * 365;
+    std::string text = bench::largeDocument(days).encode();
+    // The board is computed from the document as the app holds it: read from its text.
+    AppData document = AppData::decode(text);
+    found = made.emplace(years, Sized{std::move(document), std::move(text),
+                                      Date(bench::kStart + 86400.0 * days + 36000)})
+                .first;
+  }
+  return found->second;
+}
+
+void BM_Decode(benchmark::State& state) {
+  const Sized& s = sized(state.range(0));
+  std::optional<AppData> d;
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.reset();  // releasing the previous document is not part of reading
+    state.ResumeTiming();
+    d = AppData::decode(s.text);
+    benchmark::DoNotOptimize(d);
+  }
+  state.counters["days"] = static_cast<double>(s.document.days.size());
+}
+BENCHMARK(BM_Decode)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The board the app shows for one range: its own tiles and the focus and task tiles.
+void BM_Board(benchmark::State& state) {
+  const Sized& s = sized(state.range(0));
+  const ProgressRange range = *progressRangeFromRaw(state.range(1));
+  const Calendar utc = Calendar::utc();
+  std::size_t tiles = 0;
+  for (auto _ : state) {
+    std::vector<Metric> board = ProgressBoard::metrics(s.document, range, s.now, utc);
+    std::vector<Metric> focus = ProgressBoard::focusMetrics(s.document, range, s.now, utc);
+    tiles = board.size() + focus.size();
+    benchmark::DoNotOptimize(board);
+    benchmark::DoNotOptimize(focus);
+  }
+  state.SetLabel(std::string(label(range)));
+  state.counters["tiles"] = static_cast<double>(tiles);
+}
+BENCHMARK(BM_Board)
+    ->ArgsProduct({{4, 8}, {0, 1, 2, 3, 4, 5}})
+    ->ArgNames({"years", "range"})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kova
