@@ -7,6 +7,7 @@
 
 #include "core/assistant/record_changes.h"
 #include "core/assistant/timer_changes.h"
+#include "core/assistant/workout_changes.h"
 
 namespace kova::Changes {
 
@@ -31,8 +32,8 @@ ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calen
   using C = Change;
   return std::visit(
       Cases{
-          [&](const C::StartWorkout&) -> ChangeOutcome { notBuilt("start_workout"); },
-          [&](const C::LogSet&) -> ChangeOutcome { notBuilt("log_set"); },
+          [&](const C::StartWorkout& c) { return startWorkout(c.workout, data, now, calendar); },
+          [&](const C::LogSet& c) { return logSet(c.exercise, c.set, c.weight, c.reps, data, now); },
           [&](const C::SwapExercise&) -> ChangeOutcome { notBuilt("swap_exercise"); },
           [&](const C::AddExercise&) -> ChangeOutcome { notBuilt("add_exercise"); },
           [&](const C::RemoveExercise&) -> ChangeOutcome { notBuilt("remove_exercise"); },
@@ -54,7 +55,7 @@ ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calen
           [&](const C::RemoveFavorite& c) { return removeFavorite(c.favorite, data, now); },
           [&](const C::LogFocus&) -> ChangeOutcome { notBuilt("log_focus"); },
           [&](const C::UpdateMeal&) -> ChangeOutcome { notBuilt("update_meal"); },
-          [&](const C::UnlogSet&) -> ChangeOutcome { notBuilt("unlog_set"); },
+          [&](const C::UnlogSet& c) { return unlogSet(c.exercise, c.set, data); },
           [&](const C::TuneExercise&) -> ChangeOutcome { notBuilt("tune_exercise"); },
           [&](const C::CorrectWorkout&) -> ChangeOutcome { notBuilt("correct_workout"); },
           [&](const C::LogWorkout&) -> ChangeOutcome { notBuilt("log_workout"); },
@@ -64,7 +65,7 @@ ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calen
           [&](const C::FinishWorkout&) -> ChangeOutcome { notBuilt("finish_workout"); },
           [&](const C::PauseFocus&) -> ChangeOutcome { notBuilt("pause_focus"); },
           [&](const C::ResumeFocus&) -> ChangeOutcome { notBuilt("resume_focus"); },
-          [&](const C::DiscardWorkout&) -> ChangeOutcome { notBuilt("discard_workout"); },
+          [&](const C::DiscardWorkout&) { return discardWorkout(data); },
       },
       change.value);
 }
