@@ -5,6 +5,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/assistant/lift_changes.h"
 #include "core/assistant/record_changes.h"
 #include "core/assistant/timer_changes.h"
 #include "core/assistant/workout_changes.h"
@@ -34,9 +35,9 @@ ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calen
       Cases{
           [&](const C::StartWorkout& c) { return startWorkout(c.workout, data, now, calendar); },
           [&](const C::LogSet& c) { return logSet(c.exercise, c.set, c.weight, c.reps, data, now); },
-          [&](const C::SwapExercise&) -> ChangeOutcome { notBuilt("swap_exercise"); },
-          [&](const C::AddExercise&) -> ChangeOutcome { notBuilt("add_exercise"); },
-          [&](const C::RemoveExercise&) -> ChangeOutcome { notBuilt("remove_exercise"); },
+          [&](const C::SwapExercise& c) { return swapExercise(c.workout, c.exercise, c.replacement, data, now, calendar); },
+          [&](const C::AddExercise& c) { return addExercise(c.workout, c.exercise, c.sets, c.position, data, now, calendar); },
+          [&](const C::RemoveExercise& c) { return removeExercise(c.workout, c.exercise, data); },
           [&](const C::ReorderExercises&) -> ChangeOutcome { notBuilt("reorder_exercises"); },
           [&](const C::SetSets&) -> ChangeOutcome { notBuilt("set_sets"); },
           [&](const C::SetGoals&) -> ChangeOutcome { notBuilt("set_goals"); },
