@@ -9,6 +9,7 @@
 #include "core/assistant/record_changes.h"
 #include "core/assistant/timer_changes.h"
 #include "core/assistant/workout_changes.h"
+#include "core/assistant/workout_layout_changes.h"
 
 namespace kova::Changes {
 
@@ -38,8 +39,8 @@ ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calen
           [&](const C::SwapExercise& c) { return swapExercise(c.workout, c.exercise, c.replacement, data, now, calendar); },
           [&](const C::AddExercise& c) { return addExercise(c.workout, c.exercise, c.sets, c.position, data, now, calendar); },
           [&](const C::RemoveExercise& c) { return removeExercise(c.workout, c.exercise, data); },
-          [&](const C::ReorderExercises&) -> ChangeOutcome { notBuilt("reorder_exercises"); },
-          [&](const C::SetSets&) -> ChangeOutcome { notBuilt("set_sets"); },
+          [&](const C::ReorderExercises& c) { return reorderExercises(c.workout, c.order, data); },
+          [&](const C::SetSets& c) { return setSets(c.workout, c.exercise, c.sets, data); },
           [&](const C::SetGoals&) -> ChangeOutcome { notBuilt("set_goals"); },
           [&](const C::ConfirmSleep&) -> ChangeOutcome { notBuilt("confirm_sleep"); },
           [&](const C::PlanDay&) -> ChangeOutcome { notBuilt("plan_day"); },
