@@ -6,8 +6,11 @@
 #include <variant>
 
 #include "core/assistant/finish_workout.h"
+#include "core/assistant/lift_changes.h"
 #include "core/assistant/record_changes.h"
 #include "core/assistant/timer_changes.h"
+#include "core/assistant/workout_changes.h"
+#include "core/assistant/workout_layout_changes.h"
 
 namespace kova::Changes {
 
@@ -32,13 +35,13 @@ ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calen
   using C = Change;
   return std::visit(
       Cases{
-          [&](const C::StartWorkout&) -> ChangeOutcome { notBuilt("start_workout"); },
-          [&](const C::LogSet&) -> ChangeOutcome { notBuilt("log_set"); },
-          [&](const C::SwapExercise&) -> ChangeOutcome { notBuilt("swap_exercise"); },
-          [&](const C::AddExercise&) -> ChangeOutcome { notBuilt("add_exercise"); },
-          [&](const C::RemoveExercise&) -> ChangeOutcome { notBuilt("remove_exercise"); },
-          [&](const C::ReorderExercises&) -> ChangeOutcome { notBuilt("reorder_exercises"); },
-          [&](const C::SetSets&) -> ChangeOutcome { notBuilt("set_sets"); },
+          [&](const C::StartWorkout& c) { return startWorkout(c.workout, data, now, calendar); },
+          [&](const C::LogSet& c) { return logSet(c.exercise, c.set, c.weight, c.reps, data, now); },
+          [&](const C::SwapExercise& c) { return swapExercise(c.workout, c.exercise, c.replacement, data, now, calendar); },
+          [&](const C::AddExercise& c) { return addExercise(c.workout, c.exercise, c.sets, c.position, data, now, calendar); },
+          [&](const C::RemoveExercise& c) { return removeExercise(c.workout, c.exercise, data); },
+          [&](const C::ReorderExercises& c) { return reorderExercises(c.workout, c.order, data); },
+          [&](const C::SetSets& c) { return setSets(c.workout, c.exercise, c.sets, data); },
           [&](const C::SetGoals&) -> ChangeOutcome { notBuilt("set_goals"); },
           [&](const C::ConfirmSleep&) -> ChangeOutcome { notBuilt("confirm_sleep"); },
           [&](const C::PlanDay&) -> ChangeOutcome { notBuilt("plan_day"); },
@@ -55,7 +58,7 @@ ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calen
           [&](const C::RemoveFavorite& c) { return removeFavorite(c.favorite, data, now); },
           [&](const C::LogFocus&) -> ChangeOutcome { notBuilt("log_focus"); },
           [&](const C::UpdateMeal&) -> ChangeOutcome { notBuilt("update_meal"); },
-          [&](const C::UnlogSet&) -> ChangeOutcome { notBuilt("unlog_set"); },
+          [&](const C::UnlogSet& c) { return unlogSet(c.exercise, c.set, data); },
           [&](const C::TuneExercise&) -> ChangeOutcome { notBuilt("tune_exercise"); },
           [&](const C::CorrectWorkout&) -> ChangeOutcome { notBuilt("correct_workout"); },
           [&](const C::LogWorkout&) -> ChangeOutcome { notBuilt("log_workout"); },
@@ -65,7 +68,7 @@ ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calen
           [&](const C::FinishWorkout&) { return finishWorkout(data, now); },
           [&](const C::PauseFocus&) -> ChangeOutcome { notBuilt("pause_focus"); },
           [&](const C::ResumeFocus&) -> ChangeOutcome { notBuilt("resume_focus"); },
-          [&](const C::DiscardWorkout&) -> ChangeOutcome { notBuilt("discard_workout"); },
+          [&](const C::DiscardWorkout&) { return discardWorkout(data); },
       },
       change.value);
 }
