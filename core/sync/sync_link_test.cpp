@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/base/temp_folder_test_support.h"
 #include "core/net/await_test_support.h"
 #include "core/net/errors.h"
 #include "core/sync/sync_link_test_support.h"
@@ -25,51 +24,9 @@ using testing::FakeApp;
 using testing::onboarded;
 using testing::RecordingSleeper;
 using testing::ScriptedTransport;
-using testing::TempFolder;
+using testing::failure;
 
-}  // namespace
-
-void PrintTo(const SyncLink::Outcome& outcome, std::ostream* out) { *out << outcome.text(); }
-
-namespace {
-
-std::exception_ptr failure(const std::string& message) { return std::make_exception_ptr(Sync::Failure(message)); }
-
-class SyncLinkTest : public ::testing::Test {
- protected:
-  // A link over the scripted transport, with the app attached unless told otherwise.
-  std::shared_ptr<SyncLink> makeLink(std::optional<std::string> stateFile = std::nullopt,
-                                     std::optional<std::string> account = std::nullopt, bool attach = true) {
-    auto made = SyncLink::make(io.get_executor(), transport, std::move(stateFile), std::move(account),
-                               [this] { return Date(1000.0 + ticks++); }, sleeper);
-    if (attach) app.attach(*made);
-    return made;
-  }
-
-  // Runs one `sync` (or `flush`) to its end.
-  Outcome finish(asio::awaitable<Outcome> work) {
-    auto ended = testing::spawn(io, std::move(work));
-    EXPECT_TRUE(driveUntil(io, [&] { return ended->done; }));
-    return ended->done ? ended->get() : Outcome::failed("did not end");
-  }
-
-  // The link agreeing with the server on `version` with the app's document as the base.
-  void agree(SyncLink& l, int64_t version) { l.saveState(SyncState{version, app.document, std::nullopt}); }
-
-  void TearDown() override {
-    if (link) link->stop();
-    script->release();
-    driveUntil(io, [] { return false; }, 10000);
-  }
-
-  asio::io_context io;
-  std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
-  std::shared_ptr<ScriptedTransport::Script> script = transport->script;
-  std::shared_ptr<RecordingSleeper> sleeper = std::make_shared<RecordingSleeper>();
-  FakeApp app{onboarded("Ada"), {}, 0};
-  int ticks = 0;
-  std::shared_ptr<SyncLink> link;
-};
+using SyncLinkTest = testing::SyncLinkFixture;
 
 // ---- the guarded run and its bookkeeping ----
 

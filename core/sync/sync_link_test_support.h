@@ -18,15 +18,23 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/model/app_data.h"
+#include "core/net/await_test_support.h"
 #include "core/net/errors.h"
 #include "core/sync/sleeper.h"
 #include "core/sync/sync_link.h"
 #include "core/sync/sync_transport.h"
+
+namespace kova {
+inline void PrintTo(const SyncLink::Outcome& outcome, std::ostream* out) { *out << outcome.text(); }
+}  // namespace kova
 
 namespace kova::testing {
 
@@ -172,5 +180,47 @@ inline AppData onboarded(const std::string& name) {
   document.settings.name = name;
   return document;
 }
+
+// A `Sync::Failure` as a scripted answer.
+inline std::exception_ptr failure(const std::string& message) { return std::make_exception_ptr(Sync::Failure(message)); }
+
+// A link over a scripted transport with a recording sleeper and a clock that ticks a second at
+// each reading from 1000, the app attached.
+
+class SyncLinkFixture : public ::testing::Test {
+ protected:
+  // A link over the scripted transport, with the app attached unless told otherwise.
+  std::shared_ptr<SyncLink> makeLink(std::optional<std::string> stateFile = std::nullopt,
+                                     std::optional<std::string> account = std::nullopt, bool attach = true) {
+    auto made = SyncLink::make(io.get_executor(), transport, std::move(stateFile), std::move(account),
+                               [this] { return Date(1000.0 + ticks++); }, sleeper);
+    if (attach) app.attach(*made);
+    return made;
+  }
+
+  // Runs one `sync` (or `flush`) to its end.
+  SyncLink::Outcome finish(asio::awaitable<SyncLink::Outcome> work) {
+    auto ended = kova::testing::spawn(io, std::move(work));
+    EXPECT_TRUE(driveUntil(io, [&] { return ended->done; }));
+    return ended->done ? ended->get() : SyncLink::Outcome::failed("did not end");
+  }
+
+  // The link agreeing with the server on `version` with the app's document as the base.
+  void agree(SyncLink& l, int64_t version) { l.saveState(SyncState{version, app.document, std::nullopt}); }
+
+  void TearDown() override {
+    if (link) link->stop();
+    script->release();
+    driveUntil(io, [] { return false; }, 10000);
+  }
+
+  asio::io_context io;
+  std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
+  std::shared_ptr<ScriptedTransport::Script> script = transport->script;
+  std::shared_ptr<RecordingSleeper> sleeper = std::make_shared<RecordingSleeper>();
+  FakeApp app{onboarded("Ada"), {}, 0};
+  int ticks = 0;
+  std::shared_ptr<SyncLink> link;
+};
 
 }  // namespace kova::testing
