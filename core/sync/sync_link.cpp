@@ -198,11 +198,15 @@ asio::awaitable<SyncLink::Outcome> SyncLink::sync(int64_t wait) {
   if (busy_) co_return Outcome::interrupted();
   BusyGuard busy(busy_);
   owed_ = false;
+  // The run keeps the handlers it started with, whatever `setHandlers` does meanwhile.
+  const Local local = local_;
+  const Adopt adopt = adopt_;
+  const Save save = save_;
 
   std::optional<Outcome> outcome;
   std::exception_ptr error;
   try {
-    outcome = co_await run(wait, local_, adopt_, save_);
+    outcome = co_await run(wait, local, adopt, save);
   } catch (...) {
     error = std::current_exception();
   }
