@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/base/atomic_file.h"
 #include "core/base/text.h"
 
 namespace kova::Files {
@@ -85,22 +86,6 @@ int openRegular(const std::string& path, struct stat& status) {
     return -1;
   }
   return fd;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  const char* at = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t wrote = ::write(fd, at, left);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (wrote == 0) return false;
-    at += wrote;
-    left -= static_cast<std::size_t>(wrote);
-  }
-  return true;
 }
 
 // Lines of a tool's output: split at every line break, empty lines left out.
@@ -195,28 +180,13 @@ std::string temporaryPath(const std::string& path) {
 
 void writeAtomically(std::string_view bytes, const std::string& path, uint16_t mode,
                      const std::optional<Owner>& owner) {
-  const std::string temporary = temporaryPath(path);
-  ::unlink(temporary.c_str());
-  // Exclusive and without following a link: whatever appears at the temporary path between the
-  // removal and here makes the write fail instead of being written through.
-  Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       static_cast<mode_t>(mode & 07777)));
-  if (!fd.valid()) throw Error(Failure::unwritable);
-  bool ok = writeAll(fd.get(), bytes) && ::fchmod(fd.get(), static_cast<mode_t>(mode & 07777)) == 0;
-  if (ok && owner && ::geteuid() == 0) {
-    ok = ::fchown(fd.get(), static_cast<uid_t>(owner->uid), static_cast<gid_t>(owner->gid)) == 0;
-  }
-  if (ok) ok = ::fsync(fd.get()) == 0;
-  if (ok) ok = fd.close();
-  if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    fd.close();
-    ::unlink(temporary.c_str());
+  std::optional<FileOwner> fileOwner;
+  if (owner) fileOwner = FileOwner{owner->uid, owner->gid};
+  try {
+    writeFileAtomically(bytes, path, temporaryPath(path), mode, fileOwner);
+  } catch (const AtomicWriteError&) {
     throw Error(Failure::unwritable);
   }
-  // The rename is an entry of the folder: flushed with it, it is still there after a crash.
-  Descriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.valid()) ::fsync(folder.get());
 }
 
 int removeLeftovers(const std::string& path) {

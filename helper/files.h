@@ -76,7 +76,8 @@ Hosts readHosts(const std::string& path, std::size_t limit = hostsLimit);
 // device put in the file's place.
 std::optional<std::string> readAll(const std::string& path, std::size_t limit);
 
-// Writes `bytes` to `path` through the temporary file `path` + ".kova-shield-" + the process id:
+// Writes `bytes` to `path` (through `writeFileAtomically`, core/base/atomic_file.h) by way of the
+// temporary file `path` + ".kova-shield-" + the process id:
 // whatever stands at the temporary path is removed, the file is created there exclusively
 // without following a link, written whole, given exactly `mode` (the creation mask does not
 // narrow it) and, when `owner` is given and the process runs as root, that owner, flushed to
