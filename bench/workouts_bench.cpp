@@ -1,6 +1,7 @@
 // The workout rules over the shared large document, at four and eight years: starting the next
 // workout (every lift's history is read), the summary of a session against all earlier ones,
-// and the stamps of all sessions. Each runs beside the decode of the same document, the
+// the stamps of all sessions, and the training week (it asks the scheduler over every session's
+// stamp and looks up each day's sessions). Each runs beside the decode of the same document, the
 // reference its time is read against; the two sizes show how the rules grow with the history.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "core/workouts/planned_workout.h"
 #include "core/workouts/session_stamps.h"
 #include "core/workouts/session_summary.h"
+#include "core/workouts/training_week.h"
 #include "core/workouts/workout_start.h"
 
 namespace kova {
@@ -98,6 +100,17 @@ void BM_WorkoutsStamps(benchmark::State& state) {
   counters(state, s);
 }
 BENCHMARK(BM_WorkoutsStamps)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+void BM_TrainingWeek(benchmark::State& state) {
+  const Sized& s = sized(state.range(0));
+  const Calendar utc = Calendar::utc();
+  for (auto _ : state) {
+    TrainingWeek week = Training::week(s.document, s.now, utc);
+    benchmark::DoNotOptimize(week);
+  }
+  counters(state, s);
+}
+BENCHMARK(BM_TrainingWeek)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kova

@@ -28,8 +28,15 @@ std::vector<SessionStamp> stamps(const std::vector<WorkoutSession>& sessions) {
 
 std::optional<PlannedWorkout> next(const AppData& data, Date now) {
   if (data.program.workouts.empty()) return std::nullopt;
-  const WorkoutSuggestion suggestion =
-      Scheduler::suggest(data.program.workouts, stamps(data.sessions), now, ExerciseLibrary::byID());
+  // The scheduler reads a stamp's muscles only within the recent window before now; elsewhere
+  // when and which workout are all it needs, so older sessions are not counted set by set.
+  std::vector<SessionStamp> dated;
+  dated.reserve(data.sessions.size());
+  for (const WorkoutSession& session : data.sessions) {
+    const bool recent = session.startedAt <= now && now - session.startedAt < Scheduler::recentSeconds;
+    dated.push_back(recent ? stamp(session) : SessionStamp{session.startedAt, session.workoutID, {}});
+  }
+  const WorkoutSuggestion suggestion = Scheduler::suggest(data.program.workouts, dated, now, ExerciseLibrary::byID());
   return planned(suggestion.workoutIndex, data);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/training/exercise_library.h"
 #include "core/workouts/workouts_test_support.h"
 
 namespace kova {
@@ -38,6 +39,32 @@ TEST(Next, TheSchedulersSuggestionPlanned) {
 
   data.program.workouts.clear();
   EXPECT_FALSE(Workouts::next(data, now));
+}
+
+TEST(Next, OnlySessionsOfTheLastFortyHoursMakeMusclesRecent) {
+  AppData data = AppData::decode("{}");
+  const auto plan = [](std::string id, std::string exerciseID) {
+    return WorkoutPlan{id, id, "", {PlannedExercise{std::move(exerciseID), 3, 2, 1}}};
+  };
+  data.program.workouts = {plan("a", "bench-press"), plan("b", "back-squat"), plan("c", "db-curl")};
+  const Date now(kMorning);
+  const auto squats = [](double at) {
+    return exercise("back-squat", {doneSet(100, 5, at), doneSet(100, 5, at), doneSet(100, 5, at)});
+  };
+  // After "a" comes "b"; heavy squats five days ago leave its muscles fresh.
+  data.sessions = {session("A", kMorning - 4 * 86400, {}, std::string("a")),
+                   session("X", kMorning - 5 * 86400, {squats(kMorning - 5 * 86400)})};
+  EXPECT_EQ(Workouts::next(data, now), Workouts::planned(1, data));
+  // Squats 39 hours ago make "b" stale: the scheduler skips to "c", as over the full stamps.
+  data.sessions.push_back(session("Y", kMorning - 39 * 3600, {squats(kMorning - 39 * 3600)}));
+  const WorkoutSuggestion full =
+      Scheduler::suggest(data.program.workouts, Workouts::stamps(data.sessions), now, ExerciseLibrary::byID());
+  ASSERT_TRUE(full.reordered);
+  EXPECT_EQ(Workouts::next(data, now), Workouts::planned(full.workoutIndex, data));
+  EXPECT_EQ(full.workoutIndex, 2);
+  // Exactly 40 hours old no longer counts.
+  data.sessions.back().startedAt = Date(kMorning - 40 * 3600);
+  EXPECT_EQ(Workouts::next(data, now), Workouts::planned(1, data));
 }
 
 }  // namespace
