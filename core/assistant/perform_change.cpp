@@ -7,6 +7,7 @@
 
 #include "core/assistant/record_changes.h"
 #include "core/assistant/timer_changes.h"
+#include "core/assistant/tuning_change.h"
 
 namespace kova::Changes {
 
@@ -55,7 +56,7 @@ ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calen
           [&](const C::LogFocus&) -> ChangeOutcome { notBuilt("log_focus"); },
           [&](const C::UpdateMeal&) -> ChangeOutcome { notBuilt("update_meal"); },
           [&](const C::UnlogSet&) -> ChangeOutcome { notBuilt("unlog_set"); },
-          [&](const C::TuneExercise&) -> ChangeOutcome { notBuilt("tune_exercise"); },
+          [&](const C::TuneExercise& c) { return tuneExercise(c.exercise, c.tuning, data); },
           [&](const C::CorrectWorkout&) -> ChangeOutcome { notBuilt("correct_workout"); },
           [&](const C::LogWorkout&) -> ChangeOutcome { notBuilt("log_workout"); },
           [&](const C::LogWeight& c) { return logWeight(c.date, c.weight, data, now, calendar); },
