@@ -8,6 +8,7 @@
 #include "core/assistant/record_changes.h"
 #include "core/assistant/timer_changes.h"
 #include "core/assistant/tuning_change.h"
+#include "core/assistant/workout_corrections.h"
 
 namespace kova::Changes {
 
@@ -57,7 +58,7 @@ ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calen
           [&](const C::UpdateMeal&) -> ChangeOutcome { notBuilt("update_meal"); },
           [&](const C::UnlogSet&) -> ChangeOutcome { notBuilt("unlog_set"); },
           [&](const C::TuneExercise& c) { return tuneExercise(c.exercise, c.tuning, data); },
-          [&](const C::CorrectWorkout&) -> ChangeOutcome { notBuilt("correct_workout"); },
+          [&](const C::CorrectWorkout& c) { return correctWorkout(c.session, c.correction, data, now, calendar); },
           [&](const C::LogWorkout&) -> ChangeOutcome { notBuilt("log_workout"); },
           [&](const C::LogWeight& c) { return logWeight(c.date, c.weight, data, now, calendar); },
           [&](const C::LogSleep&) -> ChangeOutcome { notBuilt("log_sleep"); },
