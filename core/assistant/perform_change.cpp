@@ -9,6 +9,7 @@
 #include "core/assistant/timer_changes.h"
 #include "core/assistant/tuning_change.h"
 #include "core/assistant/workout_corrections.h"
+#include "core/assistant/workout_log_change.h"
 
 namespace kova::Changes {
 
@@ -59,7 +60,7 @@ ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calen
           [&](const C::UnlogSet&) -> ChangeOutcome { notBuilt("unlog_set"); },
           [&](const C::TuneExercise& c) { return tuneExercise(c.exercise, c.tuning, data); },
           [&](const C::CorrectWorkout& c) { return correctWorkout(c.session, c.correction, data, now, calendar); },
-          [&](const C::LogWorkout&) -> ChangeOutcome { notBuilt("log_workout"); },
+          [&](const C::LogWorkout& c) { return logWorkout(c.log, data, now, calendar); },
           [&](const C::LogWeight& c) { return logWeight(c.date, c.weight, data, now, calendar); },
           [&](const C::LogSleep&) -> ChangeOutcome { notBuilt("log_sleep"); },
           [&](const C::RenameProgram&) -> ChangeOutcome { notBuilt("rename_program"); },
