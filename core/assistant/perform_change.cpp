@@ -5,6 +5,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/assistant/program_naming_change.h"
 #include "core/assistant/record_changes.h"
 #include "core/assistant/timer_changes.h"
 #include "core/assistant/tuning_change.h"
@@ -63,7 +64,7 @@ ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calen
           [&](const C::LogWorkout& c) { return logWorkout(c.log, data, now, calendar); },
           [&](const C::LogWeight& c) { return logWeight(c.date, c.weight, data, now, calendar); },
           [&](const C::LogSleep&) -> ChangeOutcome { notBuilt("log_sleep"); },
-          [&](const C::RenameProgram&) -> ChangeOutcome { notBuilt("rename_program"); },
+          [&](const C::RenameProgram& c) { return renameProgram(c.naming, data); },
           [&](const C::FinishWorkout&) -> ChangeOutcome { notBuilt("finish_workout"); },
           [&](const C::PauseFocus&) -> ChangeOutcome { notBuilt("pause_focus"); },
           [&](const C::ResumeFocus&) -> ChangeOutcome { notBuilt("resume_focus"); },
