@@ -129,6 +129,12 @@ TEST_F(LogWorkoutTest, TodayWithoutAStartEndsNowOrBeginsAtEighteen) {
   EXPECT_EQ(logged(evening).startedAt, at(2026, 12, 25, 18, 0));
   EXPECT_EQ(logged(evening).finishedAt, at(2026, 12, 25, 18, 30));
 
+  // Another day begins at 18:00; five sets take the floor of 20 minutes.
+  const std::string yesterday = made(logOf("2026-12-24", {lift("dip", 5)}, {}, {}, "Arms"));
+  EXPECT_EQ(yesterday.substr(0, yesterday.rfind(" Its id")), "Logged Arms for yesterday: 1 lift, 5 sets, 20 min.");
+  EXPECT_EQ(logged(yesterday).startedAt, at(2026, 12, 24, 18, 0));
+  EXPECT_EQ(logged(yesterday).finishedAt, at(2026, 12, 24, 18, 20));
+
   // Just after midnight the session that ends now began yesterday, as the rule has it.
   now = at(2026, 12, 26, 0, 10);
   const std::string late = made(logOf("2026-12-26", {lift("bench-press", 10)}, {}, {}, "Late"));
