@@ -7,10 +7,14 @@
 
 #include "core/assistant/finish_workout.h"
 #include "core/assistant/lift_changes.h"
+#include "core/assistant/program_naming_change.h"
 #include "core/assistant/record_changes.h"
 #include "core/assistant/timer_changes.h"
+#include "core/assistant/tuning_change.h"
 #include "core/assistant/workout_changes.h"
+#include "core/assistant/workout_corrections.h"
 #include "core/assistant/workout_layout_changes.h"
+#include "core/assistant/workout_log_change.h"
 
 namespace kova::Changes {
 
@@ -59,12 +63,12 @@ ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calen
           [&](const C::LogFocus&) -> ChangeOutcome { notBuilt("log_focus"); },
           [&](const C::UpdateMeal&) -> ChangeOutcome { notBuilt("update_meal"); },
           [&](const C::UnlogSet& c) { return unlogSet(c.exercise, c.set, data); },
-          [&](const C::TuneExercise&) -> ChangeOutcome { notBuilt("tune_exercise"); },
-          [&](const C::CorrectWorkout&) -> ChangeOutcome { notBuilt("correct_workout"); },
-          [&](const C::LogWorkout&) -> ChangeOutcome { notBuilt("log_workout"); },
+          [&](const C::TuneExercise& c) { return tuneExercise(c.exercise, c.tuning, data); },
+          [&](const C::CorrectWorkout& c) { return correctWorkout(c.session, c.correction, data, now, calendar); },
+          [&](const C::LogWorkout& c) { return logWorkout(c.log, data, now, calendar); },
           [&](const C::LogWeight& c) { return logWeight(c.date, c.weight, data, now, calendar); },
           [&](const C::LogSleep&) -> ChangeOutcome { notBuilt("log_sleep"); },
-          [&](const C::RenameProgram&) -> ChangeOutcome { notBuilt("rename_program"); },
+          [&](const C::RenameProgram& c) { return renameProgram(c.naming, data); },
           [&](const C::FinishWorkout&) { return finishWorkout(data, now); },
           [&](const C::PauseFocus&) -> ChangeOutcome { notBuilt("pause_focus"); },
           [&](const C::ResumeFocus&) -> ChangeOutcome { notBuilt("resume_focus"); },
