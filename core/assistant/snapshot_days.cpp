@@ -1,0 +1,125 @@
+#include "core/assistant/snapshot_days.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/assistant/snapshot_values.h"
+#include "core/base/clock_text.h"
+#include "core/model/day_key.h"
+
+namespace kova::Snapshot {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> weekdayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                       "Thursday", "Friday", "Saturday"};
+
+// The day's focus minutes by title, in the order the titles first appear among the sessions
+// stored for the day. The minutes stay unrounded until the group is written.
+std::vector<std::pair<std::string, double>> minutesByTitle(const std::string& dayKey, const AppData& data,
+                                                          Date now) {
+  std::vector<std::pair<std::string, double>> groups;
+  for (const FocusSession& session : data.focusSessions) {
+    if (session.day != dayKey) continue;
+    double minutes = session.worked(now) / 60;
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == session.title; });
+    if (group == groups.end()) {
+      groups.emplace_back(session.title, minutes);
+    } else {
+      group->second += minutes;
+    }
+  }
+  return groups;
+}
+
+}  // namespace
+
+DayStatus dayStatus(const std::string& dayKey, const AppData& data, const DayIndex& index,
+                    const Calendar& calendar) {
+  double focusSeconds = 0;
+  if (auto it = index.focusSeconds.find(dayKey); it != index.focusSeconds.end()) focusSeconds = it->second;
+  int64_t workouts = 0;
+  if (auto it = index.workouts.find(dayKey); it != index.workouts.end()) workouts = it->second;
+  return Goals::statusOf(dayKey, data.record(dayKey), focusSeconds / 60, workouts, data, calendar);
+}
+
+nlohmann::json day(const DayStatus& status, const AppData& data,
+                   const std::map<std::string, NutritionTotals>& totals, Date now, const Calendar& calendar) {
+  const DayRecord record = data.record(status.key);
+  nlohmann::json entry = nlohmann::json::object();
+  entry["date"] = status.key;
+  entry["goal_level_percent"] = status.percent();
+  entry["goal_reached"] = status.progress() >= 0.9999;
+  entry["deep_work_minutes"] = rounded(status.deepWorkMinutes);
+  entry["deep_work_goal_minutes"] = status.deepWorkGoal;
+  entry["training_planned"] = status.trainingPlanned;
+  entry["training_sessions"] = status.sessions;
+  entry["sleep_goal_confirmed"] = status.sleepConfirmed;
+
+  addPlan(status.key, status, data, calendar, entry);
+
+  std::vector<WorkoutSession> sessions = data.sessionsOn(status.key, calendar);
+  if (!sessions.empty()) {
+    nlohmann::json names = nlohmann::json::array();
+    for (const WorkoutSession& session : sessions) names.push_back(session.name);
+    entry["workouts"] = std::move(names);
+  }
+
+  std::vector<std::pair<std::string, double>> groups = minutesByTitle(status.key, data, now);
+  if (!groups.empty()) {
+    nlohmann::json byTask = nlohmann::json::array();
+    for (const auto& [title, minutes] : groups) {
+      byTask.push_back({{"title", title}, {"minutes", rounded(minutes)}});
+    }
+    entry["deep_work_by_task"] = std::move(byTask);
+  }
+
+  if (record.deepWorkMinutes && *record.deepWorkMinutes > 0) {
+    entry["deep_work_from_notion_minutes"] = rounded(*record.deepWorkMinutes);
+  }
+
+  if (auto it = totals.find(status.key); it != totals.end()) {
+    const NutritionTotals& day = it->second;
+    entry["nutrition"] = {{"calories", day.calories},
+                          {"protein_g", day.protein},
+                          {"carbs_g", day.carbs},
+                          {"fat_g", day.fat},
+                          {"meals", day.meals}};
+  }
+
+  if (record.cards && *record.cards > 0) {
+    entry["flashcards_reviewed"] = *record.cards;
+    if (record.retention) entry["flashcard_retention_percent"] = rounded(*record.retention * 100);
+    if (record.studySeconds && *record.studySeconds > 0) {
+      entry["flashcard_minutes"] = rounded(*record.studySeconds / 60);
+    }
+  }
+
+  if (record.bodyWeight) entry["body_weight_kg"] = oneDecimal(*record.bodyWeight);
+  if (record.asleepMinutes) entry["asleep_hours"] = oneDecimal(*record.asleepMinutes / 60);
+  if (record.bedtimeMinutes) entry["bedtime"] = Describe::clockOfDouble(*record.bedtimeMinutes);
+  return entry;
+}
+
+void addPlan(const std::string& dayKey, const DayStatus& status, const AppData& data, const Calendar& calendar,
+             nlohmann::json& entry) {
+  if (std::optional<Date> date = DayKey::date(dayKey, calendar)) {
+    int weekday = calendar.weekday(*date);
+    entry["weekday"] = std::string(weekdayNames[static_cast<std::size_t>((weekday + 6) % 7)]);
+  }
+  entry["bedtime_goal"] = Describe::clockOfDouble(static_cast<double>(status.bedtimeGoal));
+
+  const std::optional<DayPlan> plan = data.record(dayKey).plan;
+  if (!plan || plan->isEmpty()) return;
+  nlohmann::json planned = nlohmann::json::object();
+  if (plan->deepWorkMinutes) planned["deep_work_minutes"] = *plan->deepWorkMinutes;
+  if (plan->training) planned["training"] = *plan->training;
+  if (plan->sleepBy) planned["sleep_by"] = Describe::clockOfDouble(static_cast<double>(*plan->sleepBy));
+  entry["planned"] = std::move(planned);
+}
+
+}  // namespace kova::Snapshot

@@ -1,0 +1,50 @@
+#include "core/assistant/snapshot_sessions.h"
+
+#include <utility>
+
+#include "core/base/text.h"
+#include "core/model/day_key.h"
+#include "core/model/describe.h"
+#include "core/training/exercise_library.h"
+#include "core/workouts/session_summary.h"
+#include "core/workouts/set_logging.h"
+
+namespace kova::Snapshot {
+
+nlohmann::json session(const WorkoutSession& session, const AppData& data, const Formatter& formatter,
+                       const Calendar& calendar) {
+  SessionSummary summary = Workouts::summary(session, data);
+  nlohmann::json records = nlohmann::json::array();
+  for (const LiftRecord& record : summary.records) records.push_back(record.name + ": " + record.text);
+  nlohmann::json exercises = nlohmann::json::array();
+  for (const SessionExercise& exercise : session.exercises) exercises.push_back(sessionExercise(exercise));
+
+  nlohmann::json entry = nlohmann::json::object();
+  entry["id"] = unicode::toLower(session.id);
+  entry["workout_id"] = session.workoutID.value_or("");
+  entry["date"] = DayKey::key(session.startedAt, calendar);
+  entry["started_at"] = formatter(session.startedAt);
+  entry["name"] = session.name;
+  entry["duration_minutes"] = summary.minutes;
+  entry["volume_kg"] = rounded(summary.volume);
+  entry["sets"] = summary.sets;
+  entry["records"] = std::move(records);
+  entry["exercises"] = std::move(exercises);
+  if (summary.versusLast) entry["volume_vs_last_percent"] = oneDecimal(*summary.versusLast);
+  return entry;
+}
+
+nlohmann::json sessionExercise(const SessionExercise& exercise) {
+  const ExerciseDefinition* definition = ExerciseLibrary::definition(exercise.exerciseID);
+  nlohmann::json sets = nlohmann::json::array();
+  for (const SessionSet& set : exercise.doneSets()) {
+    sets.push_back(Workouts::setText(set.weight, set.reps, definition));
+  }
+  nlohmann::json entry = nlohmann::json::object();
+  entry["exercise_id"] = exercise.exerciseID;
+  entry["name"] = definition ? Describe::sentenceCase(definition->name) : exercise.exerciseID;
+  entry["sets"] = std::move(sets);
+  return entry;
+}
+
+}  // namespace kova::Snapshot
