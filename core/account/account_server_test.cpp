@@ -16,39 +16,18 @@
 #include "core/net/curl_session.h"
 #include "core/net/errors.h"
 #include "core/net/loopback_server_test_support.h"
+#include "core/net/recording_session_test_support.h"
 
 namespace kova {
 namespace {
 
 using testing::ClosedPort;
 using testing::LoopbackServer;
+using testing::RecordingSession;
 using testing::runAwaitable;
 using testing::spawn;
 
 constexpr const char* token = "tok-5e1b";
-
-// Sends through another session and keeps every request it was given.
-class RecordingSession final : public HttpSession {
- public:
-  explicit RecordingSession(std::shared_ptr<HttpSession> inner) : inner_(std::move(inner)) {}
-
-  asio::awaitable<HttpResponse> send(HttpRequest request) override {
-    {
-      std::lock_guard lock(mutex_);
-      sent_.push_back(request);
-    }
-    co_return co_await inner_->send(std::move(request));
-  }
-  std::vector<HttpRequest> sent() const {
-    std::lock_guard lock(mutex_);
-    return sent_;
-  }
-
- private:
-  std::shared_ptr<HttpSession> inner_;
-  mutable std::mutex mutex_;
-  std::vector<HttpRequest> sent_;
-};
 
 // A session that fails every request with the given error, sending nothing.
 class FailingSession final : public HttpSession {
