@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/base/atomic_file.h"
+#include "core/base/descriptor.h"
 #include "core/base/text.h"
 
 namespace kova::Files {
@@ -36,27 +37,6 @@ const char* failureText(Failure failure) {
   }
   return "unwritable";
 }
-
-// A descriptor closed when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { close(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now; false when closing failed.
-  bool close() {
-    if (fd_ < 0) return true;
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Reads up to `limit` + 1 bytes, so that a file above the limit is told apart; none on a failed
 // read.
