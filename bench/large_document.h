@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/calendar.h"
@@ -132,6 +134,27 @@ inline AppData largeDocument(int days = kDays) {
                                            Date(kStart + f)});
   }
   return d;
+}
+
+// The document of `years` years, its text and the morning after its last day, made once per size
+// and kept: the rules are measured on the document as the app holds it, read from its text.
+struct SizedDocument {
+  AppData document;
+  std::string text;
+  Date now;  // the morning after the last generated day
+};
+
+inline const SizedDocument& sizedDocument(int64_t years) {
+  static std::map<int64_t, SizedDocument> made;
+  auto found = made.find(years);
+  if (found == made.end()) {
+    const int days = static_cast<int>(years) * 365;
+    std::string text = largeDocument(days).encode();
+    AppData document = AppData::decode(text);
+    found = made.emplace(years, SizedDocument{std::move(document), std::move(text), Date(kStart + 86400.0 * days + 36000)})
+                .first;
+  }
+  return found->second;
 }
 
 }  // namespace kova::bench

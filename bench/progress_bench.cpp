@@ -19,26 +19,9 @@
 namespace kova {
 namespace {
 
-struct Sized {
-  AppData document;
-  std::string text;
-  Date now;  // the morning after the last generated day
-};
+using Sized = bench::SizedDocument;
 
-const Sized& sized(int64_t years) {
-  static std::map<int64_t, Sized> made;
-  auto found = made.find(years);
-  if (found == made.end()) {
-    const int days = static_cast<int>(years) * 365;
-    std::string text = bench::largeDocument(days).encode();
-    // The board is computed from the document as the app holds it: read from its text.
-    AppData document = AppData::decode(text);
-    found = made.emplace(years, Sized{std::move(document), std::move(text),
-                                      Date(bench::kStart + 86400.0 * days + 36000)})
-                .first;
-  }
-  return found->second;
-}
+const Sized& sized(int64_t years) { return bench::sizedDocument(years); }
 
 void BM_Decode(benchmark::State& state) {
   const Sized& s = sized(state.range(0));
