@@ -1,14 +1,17 @@
 #include "core/assistant/perform_change.h"
 
-#include <stdexcept>
-#include <string>
-#include <string_view>
 #include <variant>
 
+#include "core/assistant/day_plan_changes.h"
 #include "core/assistant/finish_workout.h"
+#include "core/assistant/focus_changes.h"
+#include "core/assistant/goal_changes.h"
 #include "core/assistant/lift_changes.h"
+#include "core/assistant/meal_changes.h"
 #include "core/assistant/program_naming_change.h"
 #include "core/assistant/record_changes.h"
+#include "core/assistant/sleep_changes.h"
+#include "core/assistant/task_update_change.h"
 #include "core/assistant/timer_changes.h"
 #include "core/assistant/tuning_change.h"
 #include "core/assistant/workout_changes.h"
@@ -27,12 +30,6 @@ struct Cases : Fs... {
 template <class... Fs>
 Cases(Fs...) -> Cases<Fs...>;
 
-// A case whose rule is not in the library yet: a plain error, so that the user reads the
-// general sentence rather than a refusal that would claim a rule had looked at the change.
-[[noreturn]] void notBuilt(std::string_view tool) {
-  throw std::logic_error("the rule of \"" + std::string(tool) + "\" is not built in");
-}
-
 }  // namespace
 
 ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calendar& calendar) {
@@ -46,32 +43,32 @@ ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calen
           [&](const C::RemoveExercise& c) { return removeExercise(c.workout, c.exercise, data); },
           [&](const C::ReorderExercises& c) { return reorderExercises(c.workout, c.order, data); },
           [&](const C::SetSets& c) { return setSets(c.workout, c.exercise, c.sets, data); },
-          [&](const C::SetGoals&) -> ChangeOutcome { notBuilt("set_goals"); },
-          [&](const C::ConfirmSleep&) -> ChangeOutcome { notBuilt("confirm_sleep"); },
-          [&](const C::PlanDay&) -> ChangeOutcome { notBuilt("plan_day"); },
+          [&](const C::SetGoals& c) { return setGoals(c.goals, data, now, calendar); },
+          [&](const C::ConfirmSleep& c) { return confirmSleep(c.date, c.onTime, data, now, calendar); },
+          [&](const C::PlanDay& c) { return planDay(c.date, c.plan, c.tasks, data, now, calendar); },
           [&](const C::AddTask& c) { return addTask(c.date, c.task, data, now, calendar); },
-          [&](const C::UpdateTask&) -> ChangeOutcome { notBuilt("update_task"); },
+          [&](const C::UpdateTask& c) { return updateTask(c.task, c.done, c.title, c.minutes, c.moveTo, data, now, calendar); },
           [&](const C::RemoveTask& c) { return removeTask(c.task, data, now, calendar); },
           [&](const C::ReorderTasks& c) { return reorderTasks(c.order, data, now); },
           [&](const C::StartFocus& c) { return startFocus(c.task, c.pomodoro, data, now, calendar); },
           [&](const C::StopFocus& c) { return stopFocus(c.note, data, now); },
           [&](const C::CorrectFocus& c) { return correctFocus(c.session, c.minutes, c.note, c.remove, data, now); },
-          [&](const C::LogMeal&) -> ChangeOutcome { notBuilt("log_meal"); },
+          [&](const C::LogMeal& c) { return logMeal(c.meal, data, now, calendar); },
           [&](const C::RemoveMeal& c) { return removeMeal(c.meal, data, now); },
           [&](const C::SaveFavorite& c) { return saveFavorite(c.meal, data, now); },
           [&](const C::RemoveFavorite& c) { return removeFavorite(c.favorite, data, now); },
-          [&](const C::LogFocus&) -> ChangeOutcome { notBuilt("log_focus"); },
-          [&](const C::UpdateMeal&) -> ChangeOutcome { notBuilt("update_meal"); },
+          [&](const C::LogFocus& c) { return logFocus(c.log, data, now, calendar); },
+          [&](const C::UpdateMeal& c) { return updateMeal(c.meal, c.change, data, now, calendar); },
           [&](const C::UnlogSet& c) { return unlogSet(c.exercise, c.set, data); },
           [&](const C::TuneExercise& c) { return tuneExercise(c.exercise, c.tuning, data); },
           [&](const C::CorrectWorkout& c) { return correctWorkout(c.session, c.correction, data, now, calendar); },
           [&](const C::LogWorkout& c) { return logWorkout(c.log, data, now, calendar); },
           [&](const C::LogWeight& c) { return logWeight(c.date, c.weight, data, now, calendar); },
-          [&](const C::LogSleep&) -> ChangeOutcome { notBuilt("log_sleep"); },
+          [&](const C::LogSleep& c) { return logSleep(c.date, c.asleepHours, c.bedtime, data, now, calendar); },
           [&](const C::RenameProgram& c) { return renameProgram(c.naming, data); },
           [&](const C::FinishWorkout&) { return finishWorkout(data, now); },
-          [&](const C::PauseFocus&) -> ChangeOutcome { notBuilt("pause_focus"); },
-          [&](const C::ResumeFocus&) -> ChangeOutcome { notBuilt("resume_focus"); },
+          [&](const C::PauseFocus&) { return pauseFocus(data, now); },
+          [&](const C::ResumeFocus&) { return resumeFocus(data, now); },
           [&](const C::DiscardWorkout&) { return discardWorkout(data); },
       },
       change.value);

@@ -20,7 +20,7 @@ namespace kova::Changes {
 // `startedFocus` for "start_focus" and "resume_focus"). A refused change throws the rule's
 // refusal unchanged (`Changes::Refusal`, `Tasks::Refusal`, `Focusing::Refusal`,
 // `Nutrition::Refusal`), possibly after the rule changed `data`: the caller must drop the
-// document then. A case whose rule is not built in yet throws an error that is none of these.
+// document then.
 ChangeOutcome perform(const Change& change, AppData& data, Date now, const Calendar& calendar);
 
 }  // namespace kova::Changes
