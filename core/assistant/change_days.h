@@ -30,8 +30,7 @@ inline constexpr int64_t sleepConfirmDays = 30;
 // the window (key + " is more than " + days + " days back."). The first day is the start of
 // now's day moved back `days` calendar days, or now − days × 86,400 s when the calendar cannot
 // move it. `today` is the day key of `now` in the calendar.
-std::string pastDayKey(std::string_view text, std::string_view today, int64_t days, Date now,
-                       const Calendar& calendar);
+std::string pastDayKey(std::string_view text, std::string_view today, int64_t days, Date now, const Calendar& calendar);
 
 // The first moment of the day the key names. Refuses "\"" + key + "\" is not a date." when the
 // calendar cannot give it.

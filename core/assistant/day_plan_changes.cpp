@@ -17,8 +17,8 @@ constexpr int64_t kLatestMinute = 1439;
 
 }  // namespace
 
-ChangeOutcome planDay(std::string_view date, const PlanChange& plan, const std::vector<NewTask>& tasks,
-                      AppData& data, Date now, const Calendar& calendar) {
+ChangeOutcome planDay(std::string_view date, const PlanChange& plan, const std::vector<NewTask>& tasks, AppData& data,
+                      Date now, const Calendar& calendar) {
   const std::string today = DayKey::key(now, calendar);
   const std::string key = planWindow(date, today, calendar);
   const DayGoals usual = Goals::goalSnapshot(key, data, calendar);
@@ -41,14 +41,12 @@ ChangeOutcome planDay(std::string_view date, const PlanChange& plan, const std::
   std::string message;
   const bool plans = plan.deepWorkMinutes || plan.training || plan.sleepBy || !plan.usual.empty();
   if (plans) {
-    const bool training =
-        plan.training ? *plan.training : takesUsual("training") ? usual.training : current.training;
+    const bool training = plan.training ? *plan.training : takesUsual("training") ? usual.training : current.training;
     // Keeps only what differs from the usual goals, and writes nothing when the plan stays.
     Goals::planDay(deepWork, training, bedtime, key, data, now, calendar);
     const DayGoals planned = Goals::dayGoals(key, data, calendar);
     message = openingDayWord(key, today, calendar) + ": " +
-              Goals::daySummary(static_cast<double>(planned.deepWorkMinutes), planned.training, planned.sleepBy) +
-              ".";
+              Goals::daySummary(static_cast<double>(planned.deepWorkMinutes), planned.training, planned.sleepBy) + ".";
   }
 
   if (!tasks.empty()) {

@@ -29,7 +29,7 @@ namespace kova::Changes {
 // "Tomorrow: 2h deep work, rest day, sleep by 10:30pm.", then "Added "A", "B"." (with " to " +
 // day word before the full stop when there is no day sentence), then "Its id is …" or "Their
 // ids are …, …".
-ChangeOutcome planDay(std::string_view date, const PlanChange& plan, const std::vector<NewTask>& tasks,
-                      AppData& data, Date now, const Calendar& calendar);
+ChangeOutcome planDay(std::string_view date, const PlanChange& plan, const std::vector<NewTask>& tasks, AppData& data,
+                      Date now, const Calendar& calendar);
 
 }  // namespace kova::Changes

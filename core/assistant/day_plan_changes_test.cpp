@@ -49,13 +49,17 @@ TEST_F(DayPlanTest, Refusals) {
       {kTomorrow, plan(120, {}, {}), {NewTask(" \n ", std::nullopt)}, "A task needs a name."},
       {kTomorrow, plan(120, {}, {}), {NewTask("Write", 4)}, "A task takes between 5 minutes and 10 hours."},
       // The second task sees the first; neither of them nor the plan is kept.
-      {kTomorrow, plan(120, true, {}), {NewTask("Write", 30), NewTask("write", 30)}, "\"write\" is already on that day."},
+      {kTomorrow,
+       plan(120, true, {}),
+       {NewTask("Write", 30), NewTask("write", 30)},
+       "\"write\" is already on that day."},
   };
   for (const Case& c : cases) expectRefused(C::PlanDay{c.date, c.plan, c.tasks}, c.message);
 }
 
 TEST_F(DayPlanTest, ADayOfTwentyNineTasksTakesOneMore) {
-  for (int i = 0; i < 29; ++i) data.tasks.push_back(testing::dayTask("t" + std::to_string(i), "Task " + std::to_string(i), kTomorrow, i));
+  for (int i = 0; i < 29; ++i)
+    data.tasks.push_back(testing::dayTask("t" + std::to_string(i), "Task " + std::to_string(i), kTomorrow, i));
   expectRefused(C::PlanDay{kTomorrow, {}, {NewTask("One", std::nullopt), NewTask("Two", std::nullopt)}},
                 "A day holds at most 30 tasks.");
   EXPECT_EQ(made(C::PlanDay{kTomorrow, {}, {NewTask("One", std::nullopt)}}),
@@ -63,7 +67,8 @@ TEST_F(DayPlanTest, ADayOfTwentyNineTasksTakesOneMore) {
 }
 
 TEST_F(DayPlanTest, KeepsOnlyWhatDiffersFromTheUsualGoals) {
-  EXPECT_EQ(made(C::PlanDay{kTomorrow, plan(120, false, 1350), {}}), "Tomorrow: 2h deep work, rest day, sleep by 10:30pm.");
+  EXPECT_EQ(made(C::PlanDay{kTomorrow, plan(120, false, 1350), {}}),
+            "Tomorrow: 2h deep work, rest day, sleep by 10:30pm.");
   EXPECT_EQ(planOf(kTomorrow), (DayPlan{120, std::nullopt, 1350, now}));
 
   // Deep work equal to the usual goal is not stored, though it was given.
@@ -76,13 +81,15 @@ TEST_F(DayPlanTest, KeepsOnlyWhatDiffersFromTheUsualGoals) {
   EXPECT_EQ(planOf(kTomorrow), (DayPlan{0, true, std::nullopt, now}));
 
   // A day further off opens the sentence with its short date.
-  EXPECT_EQ(made(C::PlanDay{"2026-12-27", plan({}, {}, 1380), {}}), "Sun 27 Dec: 3h deep work, rest day, sleep by 11pm.");
+  EXPECT_EQ(made(C::PlanDay{"2026-12-27", plan({}, {}, 1380), {}}),
+            "Sun 27 Dec: 3h deep work, rest day, sleep by 11pm.");
 }
 
 TEST_F(DayPlanTest, APlanThatStaysIsNotWritten) {
   storePlan(kTomorrow, DayPlan{120, std::nullopt, 1350, std::nullopt});
   const std::string before = data.encode();
-  EXPECT_EQ(made(C::PlanDay{kTomorrow, plan(120, false, {}), {}}), "Tomorrow: 2h deep work, rest day, sleep by 10:30pm.");
+  EXPECT_EQ(made(C::PlanDay{kTomorrow, plan(120, false, {}), {}}),
+            "Tomorrow: 2h deep work, rest day, sleep by 10:30pm.");
   EXPECT_EQ(data.encode(), before);
   EXPECT_EQ(planOf(kTomorrow)->modifiedAt, kOldStamp);
 }

@@ -73,8 +73,8 @@ ChangeOutcome logFocus(const FocusLog& log, AppData& data, Date now, const Calen
   } else if (std::optional<Date> slot = freeSlot(midnight, day == today, data, now, seconds)) {
     start = *slot;
   } else {
-    throw Refusal("There is no free time left on that day for " +
-                  Describe::minutes(static_cast<double>(log.minutes)) + ". Say when the work started.");
+    throw Refusal("There is no free time left on that day for " + Describe::minutes(static_cast<double>(log.minutes)) +
+                  ". Say when the work started.");
   }
 
   auto view = [](const std::optional<std::string>& text) {

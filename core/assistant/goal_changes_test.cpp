@@ -68,8 +68,14 @@ TEST_F(GoalChangesTest, EachRefusalInStepOrder) {
       {goals([](GoalChange& g) { g.bodyWeight = 250.04; }), body},
       {goals([](GoalChange& g) { g.bodyWeight = kNaN; }), body},
       {goals([](GoalChange& g) { g.trainingDays.emplace(); }), days},
-      {goals([](GoalChange& g) { g.trainingDays = std::set<int64_t>{0, 2}; }), days},
-      {goals([](GoalChange& g) { g.trainingDays = std::set<int64_t>{2, 8}; }), days},
+      {goals([](GoalChange& g) {
+         g.trainingDays = std::set<int64_t>{0, 2};
+       }),
+       days},
+      {goals([](GoalChange& g) {
+         g.trainingDays = std::set<int64_t>{2, 8};
+       }),
+       days},
       {GoalChange{}, "No goal was named."},
       // With several bad values the first in step order is the one reported.
       {goals([](GoalChange& g) {
@@ -183,13 +189,17 @@ TEST_F(GoalChangesTest, TrainingDaysRebuildTheProgramOnlyWhenTheirNumberChanges)
   data.settings.trainingWeekdays = {1, 3, 5};
   data.program.splitName = "Mine";
   const Program kept = data.program;
-  EXPECT_EQ(setGoals(goals([](GoalChange& g) { g.trainingDays = std::set<int64_t>{6, 2, 4}; })),
+  EXPECT_EQ(setGoals(goals([](GoalChange& g) {
+              g.trainingDays = std::set<int64_t>{6, 2, 4};
+            })),
             "Training days: Mon, Wed, Fri.");
   EXPECT_EQ(data.settings.trainingWeekdays, (std::set<int64_t>{2, 4, 6}));
   EXPECT_EQ(data.program, kept);
 
   data.settings.trainingWeekdays = {2, 5};
-  EXPECT_EQ(setGoals(goals([](GoalChange& g) { g.trainingDays = std::set<int64_t>{2, 4, 6}; })),
+  EXPECT_EQ(setGoals(goals([](GoalChange& g) {
+              g.trainingDays = std::set<int64_t>{2, 4, 6};
+            })),
             "Training days: Mon, Wed, Fri. The program is now Full Body × 3, built for 3 days a week.");
   EXPECT_EQ(data.program, AppData::defaultProgram(data.settings));
 

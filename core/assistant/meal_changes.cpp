@@ -15,8 +15,8 @@ namespace kova::Changes {
 
 namespace {
 
-constexpr double kNoon = 43200;         // seconds after the day's first moment
-constexpr double kFutureLeeway = 300;   // seconds after now
+constexpr double kNoon = 43200;        // seconds after the day's first moment
+constexpr double kFutureLeeway = 300;  // seconds after now
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -61,10 +61,11 @@ ChangeOutcome logMeal(const MealChange& change, AppData& data, Date now, const C
     fat = change.fat.value_or(found->fat);
   }
 
-  const Meal meal = Nutrition::logMeal(name, change.note.value_or(""), calories, protein, carbs, fat, at, data, now,
-                                       calendar);
-  return ChangeOutcome::made("Logged " + quoted(meal.name) + ": " + Nutrition::summaryText(meal.calories, meal.protein) +
-                             ". " + dayStanding(meal.day, today, data, calendar) + " Its id is " + meal.id + ".");
+  const Meal meal =
+      Nutrition::logMeal(name, change.note.value_or(""), calories, protein, carbs, fat, at, data, now, calendar);
+  return ChangeOutcome::made("Logged " + quoted(meal.name) + ": " +
+                             Nutrition::summaryText(meal.calories, meal.protein) + ". " +
+                             dayStanding(meal.day, today, data, calendar) + " Its id is " + meal.id + ".");
 }
 
 ChangeOutcome updateMeal(std::string_view meal, const MealChange& change, AppData& data, Date now,

@@ -15,11 +15,11 @@ namespace kova::Changes {
 namespace {
 
 constexpr int64_t kMinutesPerDay = 1440;
-constexpr int64_t kLastMorningMinute = 719;  // 11:59: a bedtime up to it lies after midnight
+constexpr int64_t kLastMorningMinute = 719;    // 11:59: a bedtime up to it lies after midnight
 constexpr int64_t kFirstEveningMinute = 1080;  // 18:00
-constexpr double kBedtimeLeeway = 300;          // seconds after now
-constexpr double kShortestNight = 0.5;          // hours
-constexpr double kLongestNight = 20;            // hours
+constexpr double kBedtimeLeeway = 300;         // seconds after now
+constexpr double kShortestNight = 0.5;         // hours
+constexpr double kLongestNight = 20;           // hours
 
 }  // namespace
 
@@ -62,7 +62,9 @@ ChangeOutcome logSleep(std::string_view date, std::optional<double> asleepHours,
     if (!(h >= kShortestNight && h <= kLongestNight)) {
       throw Refusal("A night's sleep is between half an hour and 20 hours.");
     }
-    if (!(day < today)) throw Refusal("The night of " + day + " is not over. Last night is the night of the day before.");
+    if (!(day < today)) {
+      throw Refusal("The night of " + day + " is not over. Last night is the night of the day before.");
+    }
     parts.push_back(formatNumber(roundHalfAway(h * 10) / 10) + " hours of sleep");
   }
   if (bed) {

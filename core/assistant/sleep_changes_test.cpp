@@ -136,7 +136,8 @@ TEST_F(SleepChangesTest, BedtimesAfterMidnightAreStoredPastTheDay) {
       {1439, 1439, "23:59"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(made(C::LogSleep{"2026-12-23", std::nullopt, c.bedtime}), "The night of Wed 23 Dec: asleep from " + c.clock + ".");
+    EXPECT_EQ(made(C::LogSleep{"2026-12-23", std::nullopt, c.bedtime}),
+              "The night of Wed 23 Dec: asleep from " + c.clock + ".");
     EXPECT_EQ(data.record("2026-12-23").bedtimeMinutes, c.stored);
   }
   EXPECT_EQ(made(C::LogSleep{"2026-12-24", std::nullopt, 30}), "Last night: asleep from 0:30.");

@@ -48,7 +48,8 @@ TEST_F(UpdateTaskTest, Refusals) {
       {{"t2", true}, "The task is already like that."},
       {{"t1", std::nullopt, "  Write "}, "The task is already like that."},
       {{"t1", std::nullopt, std::nullopt, std::nullopt, "2026-12-25"}, "The task is already like that."},
-      {{"t1", std::nullopt, std::nullopt, 30}, "A task has no planned time any more. It is done when it is ticked off."},
+      {{"t1", std::nullopt, std::nullopt, 30},
+       "A task has no planned time any more. It is done when it is ticked off."},
       {{"t1", false, "Write", 30, "2026-12-25"},
        "A task has no planned time any more. It is done when it is ticked off."},
   };
