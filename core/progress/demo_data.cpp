@@ -88,7 +88,9 @@ std::string numbered(const char* prefix, int64_t a, int64_t b) {
   return format("%s%lld-%lld", prefix, static_cast<long long>(a), static_cast<long long>(b));
 }
 
-int64_t whole(double x) { return clampToInt64(x, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()); }
+int64_t whole(double x) {
+  return clampToInt64(x, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+}
 int64_t rounded(double x) { return whole(roundHalfAway(x)); }
 
 // Today's weekday and the weekdays two, four and five days later (1 = Sunday … 7 = Saturday).
@@ -133,23 +135,24 @@ FocusSession focus(std::string id, std::string taskID, std::string title, std::s
   return f;
 }
 
-Meal meal(std::string id, std::string day, Date at, const Dish& dish, double scale) {
+// A meal of the dish; with a scale, its energy to the nearest 10 kcal and its macros to the
+// nearest gram of the scaled amounts, else the dish's own amounts.
+Meal meal(std::string id, std::string day, Date at, const Dish& dish, std::optional<double> scale) {
   Meal m;
   m.id = std::move(id);
   m.day = std::move(day);
   m.at = at;
   m.name = dish.name;
   m.note = dish.note;
-  if (scale == 1) {
-    m.calories = dish.calories;
-    m.protein = dish.protein;
-    m.carbs = dish.carbs;
-    m.fat = dish.fat;
-  } else {
-    m.calories = rounded(static_cast<double>(dish.calories) * scale / 10) * 10;
-    m.protein = rounded(static_cast<double>(dish.protein) * scale);
-    m.carbs = rounded(static_cast<double>(dish.carbs) * scale);
-    m.fat = rounded(static_cast<double>(dish.fat) * scale);
+  m.calories = dish.calories;
+  m.protein = dish.protein;
+  m.carbs = dish.carbs;
+  m.fat = dish.fat;
+  if (scale) {
+    m.calories = rounded(static_cast<double>(dish.calories) * *scale / 10) * 10;
+    m.protein = rounded(static_cast<double>(dish.protein) * *scale);
+    m.carbs = rounded(static_cast<double>(dish.carbs) * *scale);
+    m.fat = rounded(static_cast<double>(dish.fat) * *scale);
   }
   m.modifiedAt = at;
   return m;
@@ -170,13 +173,12 @@ void pastFocus(Build& b, int64_t daysAgo, Date day, const std::string& key, int6
   for (int64_t k = 0; k < n; ++k) {
     const int64_t c = draw(b.state) < 0.3 ? 1 : 0;
     const Course& course = courses[static_cast<std::size_t>((daysAgo % 4 + 2 * k + c) % 4)];
-    const std::string title =
-        course.name == "Flashcards"
-            ? course.name
-            : course.name + ", " + course.notes[static_cast<std::size_t>(noteIndex % static_cast<int64_t>(course.notes.size()))];
+    const auto note = static_cast<std::size_t>(noteIndex % static_cast<int64_t>(course.notes.size()));
+    const std::string title = course.name == "Flashcards" ? course.name : course.name + ", " + course.notes[note];
     const Date end = start + static_cast<double>(minutes) * 60;
-    b.data.tasks.push_back(task(numbered("d", daysAgo, k), title, key, minutes, b.data.tasks.size(), end, start));
-    b.data.focusSessions.push_back(focus(numbered("f", daysAgo, k), numbered("d", daysAgo, k), title, key, start, end, start));
+    const std::string taskID = numbered("d", daysAgo, k);
+    b.data.tasks.push_back(task(taskID, title, key, minutes, b.data.tasks.size(), end, start));
+    b.data.focusSessions.push_back(focus(numbered("f", daysAgo, k), taskID, title, key, start, end, start));
     start = end + 1200;
     noteIndex += 1;
   }
@@ -190,8 +192,8 @@ void pastMeals(Build& b, int64_t daysAgo, Date day, const std::string& key, doub
   for (std::size_t slot = 0; slot < slots.size(); ++slot) {
     if (slot >= 3 && !(draw(b.state) < 0.6)) continue;
     const std::vector<Dish>& choices = slots[slot];
-    const Dish& dish =
-        choices[static_cast<std::size_t>((daysAgo + static_cast<int64_t>(slot)) % static_cast<int64_t>(choices.size()))];
+    const auto index = (daysAgo + static_cast<int64_t>(slot)) % static_cast<int64_t>(choices.size());
+    const Dish& dish = choices[static_cast<std::size_t>(index)];
     const Date at = b.calendar.settingTime(day, dish.hour, dish.minute).value_or(day);
     const double scale = 0.9 + 0.25 * draw(b.state) + 0.05 * p;
     b.data.meals.push_back(meal(numbered("m", daysAgo, static_cast<int64_t>(slot)), key, at, dish, scale));
@@ -223,14 +225,14 @@ void addDay(Build& b, int64_t daysAgo, const std::set<int64_t>& weekdays, bool t
   int64_t deep = 0;
   int64_t cards = cardsToday;
   if (!isToday) {
-    const double a = draw(b.state);
-    const double bb = draw(b.state);
+    const double forDeep = draw(b.state);
+    const double forCards = draw(b.state);
     if (offDay) {
-      deep = rounded(40 + 80 * a);
-      cards = whole(60 + 90 * bb);
+      deep = rounded(40 + 80 * forDeep);
+      cards = whole(60 + 90 * forCards);
     } else {
-      deep = rounded(140 + 40 * p + 60 * a);
-      cards = whole(150 + 50 * p + 60 * bb);
+      deep = rounded(140 + 40 * p + 60 * forDeep);
+      cards = whole(150 + 50 * p + 60 * forCards);
     }
   }
 
@@ -302,7 +304,7 @@ void addTodayMeals(Build& b, const std::string& todayKey) {
     const Dish& dish = slots[slot][slot % slots[slot].size()];
     const std::optional<Date> at = b.calendar.settingTime(b.today, dish.hour, dish.minute);
     if (!at || *at > b.now) continue;
-    b.data.meals.push_back(meal(format("m-today-%zu", slot), todayKey, *at, dish, 1));
+    b.data.meals.push_back(meal(format("m-today-%zu", slot), todayKey, *at, dish, std::nullopt));
   }
 }
 
@@ -344,8 +346,8 @@ AppData sampleData(Date now, const Calendar& calendar, int64_t days, int64_t car
   }
 
   const DayGoals goals = Goals::dayGoals(tomorrowKey, b.data, calendar);
-  Goals::planDay(std::max<int64_t>(b.data.settings.deepWorkGoalMinutes - 60, 60), goals.training, goals.sleepBy, tomorrowKey,
-          b.data, now, calendar);
+  const int64_t tomorrowsDeepWork = std::max<int64_t>(b.data.settings.deepWorkGoalMinutes - 60, 60);
+  Goals::planDay(tomorrowsDeepWork, goals.training, goals.sleepBy, tomorrowKey, b.data, now, calendar);
 
   if (mealsToday) addTodayMeals(b, todayKey);
 
