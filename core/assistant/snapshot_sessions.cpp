@@ -13,7 +13,11 @@ namespace kova::Snapshot {
 
 nlohmann::json session(const WorkoutSession& session, const AppData& data, const Formatter& formatter,
                        const Calendar& calendar) {
-  SessionSummary summary = Workouts::summary(session, data);
+  return Snapshot::session(session, Workouts::summary(session, data), formatter, calendar);
+}
+
+nlohmann::json session(const WorkoutSession& session, const SessionSummary& summary, const Formatter& formatter,
+                       const Calendar& calendar) {
   nlohmann::json records = nlohmann::json::array();
   for (const LiftRecord& record : summary.records) records.push_back(record.name + ": " + record.text);
   nlohmann::json exercises = nlohmann::json::array();

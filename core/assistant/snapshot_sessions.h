@@ -12,6 +12,10 @@
 #include "core/model/app_data.h"
 #include "core/model/workout_session.h"
 
+namespace kova {
+struct SessionSummary;  // core/workouts/session_summary.h
+}  // namespace kova
+
 namespace kova::Snapshot {
 
 // The object of a finished session, from `Workouts::summary` of it and the document: "id" (the
@@ -20,6 +24,11 @@ namespace kova::Snapshot {
 // record's name, ": " and its text) and "exercises" (`sessionExercise` of each, in session
 // order) always; "volume_vs_last_percent" (a real to one decimal) when the summary has one.
 nlohmann::json session(const WorkoutSession& session, const AppData& data, const Formatter& formatter,
+                       const Calendar& calendar);
+
+// The same object from a summary already made of the session (`Workouts::summaries` makes those
+// of all sessions at once).
+nlohmann::json session(const WorkoutSession& session, const SessionSummary& summary, const Formatter& formatter,
                        const Calendar& calendar);
 
 // "exercise_id", "name" (the catalogue name in sentence case, else the id) and "sets": the set

@@ -1,0 +1,303 @@
+#include "core/assistant/snapshot.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "core/assistant/snapshot_days.h"
+#include "core/assistant/snapshot_exercises.h"
+#include "core/assistant/snapshot_orders.h"
+#include "core/assistant/snapshot_records.h"
+#include "core/assistant/snapshot_sessions.h"
+#include "core/assistant/snapshot_training.h"
+#include "core/assistant/snapshot_values.h"
+#include "core/assistant/snapshot_variro.h"
+#include "core/base/clock_text.h"
+#include "core/base/errors.h"
+#include "core/base/json.h"
+#include "core/daily/focusing.h"
+#include "core/daily/food_targets.h"
+#include "core/daily/goals.h"
+#include "core/daily/nutrition.h"
+#include "core/daily/streaks.h"
+#include "core/daily/task_list.h"
+#include "core/model/day_key.h"
+#include "core/training/exercise_library.h"
+#include "core/workouts/planned_workout.h"
+#include "core/workouts/session_stamps.h"
+#include "core/workouts/session_summary.h"
+
+namespace kova::Snapshot {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> shortWeekdays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+// What one call works from, made once.
+struct Context {
+  const AppData& data;
+  Date now;
+  const Calendar& calendar;
+  Formatter formatter;
+  std::string today;
+  std::string historyStart;  // the first day key inside the history
+  std::string windowEnd;     // the last day key of "upcoming"
+  DayIndex index;
+  std::map<std::string, NutritionTotals> totals;
+};
+
+nlohmann::json taskRows(const std::string& dayKey, const Context& c) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const TaskRow& row : Tasks::rows(dayKey, c.data, c.now, c.calendar)) rows.push_back(taskRow(row));
+  return rows;
+}
+
+nlohmann::json settingsObject(const AppData& data, const FoodTargets& targets) {
+  const Settings& s = data.settings;
+  nlohmann::json setByHand = nlohmann::json::array();
+  for (FoodTargets::Part part : FoodTargets::allParts) {
+    if (targets.setByHand.count(part)) setByHand.push_back(FoodTargets::text(part));
+  }
+  nlohmann::json nutrition = {{"set_by_hand", std::move(setByHand)}, {"aim", targets.aim}, {"why", targets.reason}};
+  if (s.goalWeight) nutrition["goal_weight_kg"] = *s.goalWeight;
+  if (!targets.finding.empty()) nutrition["last_weekly_look"] = targets.finding;
+  if (s.coach && !s.calorieTarget) nutrition["looked_over_on"] = s.coach->reviewedOn;
+
+  nlohmann::json trainingDays = nlohmann::json::array();
+  for (int64_t weekday : weekdaysInOrder(s.trainingWeekdays)) {
+    if (auto key = weekdayKey(weekday)) trainingDays.push_back(*key);
+  }
+  nlohmann::json object = nlohmann::json::object();
+  object["deep_work_goal_minutes"] = s.deepWorkGoalMinutes;
+  object["calorie_target"] = targets.calories;
+  object["protein_target_g"] = targets.protein;
+  object["carb_target_g"] = targets.carbs;
+  object["fat_target_g"] = targets.fat;
+  object["nutrition_targets_set"] = !targets.setByHand.empty();
+  object["nutrition_targets"] = std::move(nutrition);
+  object["bedtime_goal"] = Describe::clockOfDouble(static_cast<double>(s.bedtimeMinutes));
+  object["bodyweight_kg"] = s.bodyweight;
+  object["session_minutes"] = s.sessionMinutes;
+  object["training_days"] = std::move(trainingDays);
+  object["claude_can_change"] = s.claudeCanChange;
+  return object;
+}
+
+nlohmann::json focusObject(const Focus& focus) {
+  nlohmann::json object = {{"screen", focus.screen}};
+  if (focus.subject) object["subject"] = *focus.subject;
+  if (focus.exerciseID) object["exercise_id"] = *focus.exerciseID;
+  if (focus.note) object["note"] = *focus.note;
+  return object;
+}
+
+nlohmann::json programObject(const AppData& data, const std::optional<PlannedWorkout>& next) {
+  nlohmann::json weekdays = nlohmann::json::array();
+  for (int64_t weekday : weekdaysInOrder(data.settings.trainingWeekdays)) {
+    if (weekday >= 1) weekdays.push_back(shortWeekdays[static_cast<std::size_t>((weekday - 1) % 7)]);
+  }
+  nlohmann::json workouts = nlohmann::json::array();
+  for (std::size_t i = 0; i < data.program.workouts.size(); ++i) {
+    workouts.push_back(programWorkout(static_cast<int64_t>(i), data.program.workouts[i], data));
+  }
+  return {{"split", data.program.splitName},
+          {"training_weekdays", std::move(weekdays)},
+          {"next_workout", next ? next->workout.name : std::string()},
+          {"workouts", std::move(workouts)}};
+}
+
+// Today and every earlier day with data, newest first, the first `dayLimit`.
+std::vector<std::string> dayKeys(const Context& c) {
+  std::set<std::string, std::less<>> keys;
+  const auto add = [&](const std::string& key) {
+    if (key <= c.today) keys.insert(key);
+  };
+  for (const auto& [key, record] : c.data.days) add(key);
+  for (const auto& [key, seconds] : c.index.focusSeconds) add(key);
+  for (const auto& [key, count] : c.index.workouts) add(key);
+  for (const auto& [key, totals] : c.totals) add(key);
+  keys.insert(c.today);
+  std::vector<std::string> newest;
+  for (auto it = keys.rbegin(); it != keys.rend() && newest.size() < dayLimit; ++it) newest.push_back(*it);
+  return newest;
+}
+
+nlohmann::json daysList(const Context& c) {
+  const DayLists lists = DayLists::of(c.data, c.calendar);
+  nlohmann::json days = nlohmann::json::array();
+  for (const std::string& key : dayKeys(c)) {
+    nlohmann::json entry = day(dayStatus(key, c.data, c.index, c.calendar), c.data, c.totals, c.now, c.calendar, lists);
+    if (key >= c.historyStart) {
+      nlohmann::json rows = taskRows(key, c);
+      if (!rows.empty()) entry["tasks"] = std::move(rows);
+    }
+    days.push_back(std::move(entry));
+  }
+  return days;
+}
+
+nlohmann::json todayObject(const Context& c, const StreakSummary& streaks, const std::optional<PlannedWorkout>& next) {
+  nlohmann::json entry = day(dayStatus(c.today, c.data, c.index, c.calendar), c.data, c.totals, c.now, c.calendar);
+  entry["streak_days"] = streaks.current;
+  entry["best_streak_days"] = streaks.best;
+  if (next) entry["next_workout"] = next->workout.name;
+  entry["tasks"] = taskRows(c.today, c);
+  nlohmann::json meals = nlohmann::json::array();
+  for (const Meal& m : Nutrition::meals(c.today, c.data)) meals.push_back(meal(m, c.calendar));
+  entry["meals"] = std::move(meals);
+  return entry;
+}
+
+nlohmann::json upcomingList(const Context& c) {
+  nlohmann::json upcoming = nlohmann::json::array();
+  for (int64_t i = 0; i < upcomingDays; ++i) {
+    const std::string key = DayKey::key(DayKey::adding(i, c.now, c.calendar), c.calendar);
+    const DayGoals goals = Goals::dayGoals(key, c.data, c.calendar);
+    nlohmann::json entry = {{"date", key},
+                            {"deep_work_goal_minutes", goals.deepWorkMinutes},
+                            {"training_planned", goals.training}};
+    addPlan(key, dayStatus(key, c.data, c.index, c.calendar), c.data, c.calendar, entry);
+    entry["tasks"] = taskRows(key, c);
+    upcoming.push_back(std::move(entry));
+  }
+  return upcoming;
+}
+
+nlohmann::json laterTasks(const Context& c) {
+  std::vector<const DayTask*> later;
+  for (const DayTask& task : c.data.tasks) {
+    if (task.day > c.windowEnd) later.push_back(&task);
+  }
+  std::stable_sort(later.begin(), later.end(), [](const DayTask* a, const DayTask* b) { return earlierTask(*a, *b); });
+  nlohmann::json list = nlohmann::json::array();
+  for (std::size_t i = 0; i < later.size() && i < laterTaskLimit; ++i) {
+    list.push_back({{"id", later[i]->id}, {"title", later[i]->title}, {"date", later[i]->day}});
+  }
+  return list;
+}
+
+nlohmann::json focusSessions(const Context& c) {
+  std::vector<const FocusSession*> recent;
+  for (const FocusSession& session : c.data.focusSessions) {
+    if (session.day >= c.historyStart) recent.push_back(&session);
+  }
+  std::stable_sort(recent.begin(), recent.end(),
+                   [](const FocusSession* a, const FocusSession* b) { return newerFocusSession(*a, *b); });
+  nlohmann::json list = nlohmann::json::array();
+  for (const FocusSession* session : recent) list.push_back(focusSession(*session, c.formatter, c.now));
+  return list;
+}
+
+nlohmann::json mealsList(const Context& c) {
+  std::vector<const Meal*> recent;
+  for (const Meal& m : c.data.meals) {
+    if (m.day >= c.historyStart) recent.push_back(&m);
+  }
+  std::stable_sort(recent.begin(), recent.end(), [](const Meal* a, const Meal* b) { return newerMeal(*a, *b); });
+  nlohmann::json list = nlohmann::json::array();
+  for (const Meal* m : recent) list.push_back(meal(*m, c.calendar));
+  return list;
+}
+
+nlohmann::json sessionsList(const Context& c) {
+  const std::vector<SessionSummary> summaries = Workouts::summaries(c.data);
+  std::vector<std::size_t> newest(c.data.sessions.size());
+  for (std::size_t i = 0; i < newest.size(); ++i) newest[i] = i;
+  std::stable_sort(newest.begin(), newest.end(),
+                   [&](std::size_t a, std::size_t b) { return newerSession(c.data.sessions[a], c.data.sessions[b]); });
+  nlohmann::json list = nlohmann::json::array();
+  for (std::size_t i : newest) list.push_back(session(c.data.sessions[i], summaries[i], c.formatter, c.calendar));
+  return list;
+}
+
+nlohmann::json exercisesList(const Context& c) {
+  std::vector<std::string_view> ids;
+  std::unordered_set<std::string_view> seen;
+  const auto add = [&](std::string_view id) {
+    if (seen.insert(id).second) ids.push_back(id);
+  };
+  for (const WorkoutPlan& plan : c.data.program.workouts) {
+    for (const PlannedExercise& lift : plan.exercises) add(lift.exerciseID);
+  }
+  if (c.data.activeSession) {
+    for (const SessionExercise& lift : c.data.activeSession->exercises) add(lift.exerciseID);
+  }
+  for (const WorkoutSession& session : c.data.sessions) {
+    for (const SessionExercise& lift : session.exercises) add(lift.exerciseID);
+  }
+
+  const auto logs = liftLogs(c.data.sessions);
+  const std::vector<LiftLogEntry> none;
+  nlohmann::json list = nlohmann::json::array();
+  for (std::string_view id : ids) {
+    const ExerciseDefinition* definition = ExerciseLibrary::definition(id);
+    if (definition == nullptr) continue;
+    auto log = logs.find(id);
+    list.push_back(exercise(*definition, log != logs.end() ? log->second : none, c.data, c.calendar, c.now,
+                            c.data.settings.bodyweight));
+  }
+  return list;
+}
+
+}  // namespace
+
+nlohmann::json build(const AppData& data, const std::optional<Focus>& focus, const std::optional<RestState>& rest,
+                     Date now, const Calendar& calendar) {
+  Context c{data,
+            now,
+            calendar,
+            Formatter(calendar),
+            DayKey::key(now, calendar),
+            DayKey::key(DayKey::adding(-historyDays, now, calendar), calendar),
+            DayKey::key(DayKey::adding(upcomingDays - 1, now, calendar), calendar),
+            Goals::dayIndex(data, now, calendar),
+            Nutrition::totalsByDay(data)};
+  const StreakSummary streaks = Goals::streaks(data, now, calendar);
+  std::optional<PlannedWorkout> next;
+  if (!data.program.workouts.empty()) next = Workouts::next(data, now);
+  const FoodTargets targets = Coach::targets(data.settings);
+
+  nlohmann::json snapshot = nlohmann::json::object();
+  snapshot["schema"] = schema;
+  snapshot["generated_at"] = c.formatter(now);
+  snapshot["timezone"] = calendar.identifier();
+  snapshot["settings"] = settingsObject(data, targets);
+  if (focus) snapshot["focus"] = focusObject(*focus);
+  snapshot["today"] = todayObject(c, streaks, next);
+  if (std::optional<FocusSession> running = Focusing::running(data)) {
+    snapshot["focus_session"] = focusSession(*running, c.formatter, now);
+  }
+  if (data.activeSession) snapshot["active_workout"] = activeWorkout(*data.activeSession, rest, data, now);
+  snapshot["variro"] = variro(data, c.formatter, now, calendar);
+  snapshot["program"] = programObject(data, next);
+  snapshot["days"] = daysList(c);
+  snapshot["upcoming"] = upcomingList(c);
+  snapshot["later_tasks"] = laterTasks(c);
+  snapshot["focus_sessions"] = focusSessions(c);
+  snapshot["meals"] = mealsList(c);
+  nlohmann::json favorites = nlohmann::json::array();
+  for (const FavoriteMeal& favorite : data.favoriteMeals) favorites.push_back(favoriteMeal(favorite));
+  snapshot["favorite_meals"] = std::move(favorites);
+  snapshot["sessions"] = sessionsList(c);
+  snapshot["exercises"] = exercisesList(c);
+  nlohmann::json library = nlohmann::json::array();
+  for (const ExerciseDefinition& definition : ExerciseLibrary::all()) library.push_back(libraryEntry(definition));
+  snapshot["library"] = std::move(library);
+  return snapshot;
+}
+
+std::string json(const nlohmann::json& snapshot) {
+  try {
+    return kova::json::writeTree(snapshot, false, kova::json::WholeReals::withFraction);
+  } catch (const EncodeError&) {
+    // Only a number that is not finite gets here: texts are always written.
+    return "{}";
+  }
+}
+
+}  // namespace kova::Snapshot
