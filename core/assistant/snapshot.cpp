@@ -31,6 +31,7 @@
 #include "core/workouts/planned_workout.h"
 #include "core/workouts/session_stamps.h"
 #include "core/workouts/session_summary.h"
+#include "core/workouts/workout_start.h"
 
 namespace kova::Snapshot {
 
@@ -51,9 +52,50 @@ struct Context {
   std::map<std::string, NutritionTotals> totals;
 };
 
-nlohmann::json taskRows(const std::string& dayKey, const Context& c) {
+// The parts of the document that the task rows of the snapshot's days read, cut down once per
+// call so that the rows of each day do not walk every task and focus session ever kept. Every
+// day whose rows the snapshot lists lies on or after the history start, and `Tasks::rows` of such
+// a day reads the tasks of that day, the task of each of the day's focus sessions (found by id
+// among all tasks), the day's focus sessions and the running one, the day's record, and on
+// tomorrow's list also the open tasks of today and earlier days. `recent` holds the tasks of the
+// history and after, every task one of its focus sessions names, the focus sessions of the history
+// and after and every open one, and the records of the history and after, each list in stored
+// order; `withOpen`, for tomorrow's list, adds the open tasks up to today.
+struct RowSources {
+  AppData recent;
+  AppData withOpen;
+  std::string tomorrow;  // the day `Tasks::rows` carries open tasks onto
+
+  explicit RowSources(const Context& c) {
+    recent.settings = c.data.settings;
+    std::set<std::string_view> named;
+    for (const FocusSession& session : c.data.focusSessions) {
+      if (session.day >= c.historyStart || session.isOpen()) {
+        recent.focusSessions.push_back(session);
+        if (session.taskID) named.insert(*session.taskID);
+      }
+    }
+    withOpen.settings = c.data.settings;
+    withOpen.focusSessions = recent.focusSessions;
+    for (const DayTask& task : c.data.tasks) {
+      const bool kept = task.day >= c.historyStart || named.count(task.id);
+      if (kept) recent.tasks.push_back(task);
+      if (kept || (task.isOpen() && task.day <= c.today)) withOpen.tasks.push_back(task);
+    }
+    recent.days.insert(c.data.days.lower_bound(c.historyStart), c.data.days.end());
+    withOpen.days = recent.days;
+    tomorrow = DayKey::key(DayKey::adding(1, c.now, c.calendar), c.calendar);
+  }
+
+  // `Tasks::rows` of the day, which must not lie before the history start.
+  std::vector<TaskRow> rows(const std::string& dayKey, const Context& c) const {
+    return Tasks::rows(dayKey, dayKey == tomorrow ? withOpen : recent, c.now, c.calendar);
+  }
+};
+
+nlohmann::json taskRows(const std::string& dayKey, const Context& c, const RowSources& sources) {
   nlohmann::json rows = nlohmann::json::array();
-  for (const TaskRow& row : Tasks::rows(dayKey, c.data, c.now, c.calendar)) rows.push_back(taskRow(row));
+  for (const TaskRow& row : sources.rows(dayKey, c)) rows.push_back(taskRow(row));
   return rows;
 }
 
@@ -127,13 +169,13 @@ std::vector<std::string> dayKeys(const Context& c) {
   return newest;
 }
 
-nlohmann::json daysList(const Context& c) {
+nlohmann::json daysList(const Context& c, const RowSources& sources) {
   const DayLists lists = DayLists::of(c.data, c.calendar);
   nlohmann::json days = nlohmann::json::array();
   for (const std::string& key : dayKeys(c)) {
     nlohmann::json entry = day(dayStatus(key, c.data, c.index, c.calendar), c.data, c.totals, c.now, c.calendar, lists);
     if (key >= c.historyStart) {
-      nlohmann::json rows = taskRows(key, c);
+      nlohmann::json rows = taskRows(key, c, sources);
       if (!rows.empty()) entry["tasks"] = std::move(rows);
     }
     days.push_back(std::move(entry));
@@ -141,19 +183,20 @@ nlohmann::json daysList(const Context& c) {
   return days;
 }
 
-nlohmann::json todayObject(const Context& c, const StreakSummary& streaks, const std::optional<PlannedWorkout>& next) {
+nlohmann::json todayObject(const Context& c, const RowSources& sources, const StreakSummary& streaks,
+                           const std::optional<PlannedWorkout>& next) {
   nlohmann::json entry = day(dayStatus(c.today, c.data, c.index, c.calendar), c.data, c.totals, c.now, c.calendar);
   entry["streak_days"] = streaks.current;
   entry["best_streak_days"] = streaks.best;
   if (next) entry["next_workout"] = next->workout.name;
-  entry["tasks"] = taskRows(c.today, c);
+  entry["tasks"] = taskRows(c.today, c, sources);
   nlohmann::json meals = nlohmann::json::array();
   for (const Meal& m : Nutrition::meals(c.today, c.data)) meals.push_back(meal(m, c.calendar));
   entry["meals"] = std::move(meals);
   return entry;
 }
 
-nlohmann::json upcomingList(const Context& c) {
+nlohmann::json upcomingList(const Context& c, const RowSources& sources) {
   nlohmann::json upcoming = nlohmann::json::array();
   for (int64_t i = 0; i < upcomingDays; ++i) {
     const std::string key = DayKey::key(DayKey::adding(i, c.now, c.calendar), c.calendar);
@@ -162,7 +205,7 @@ nlohmann::json upcomingList(const Context& c) {
                             {"deep_work_goal_minutes", goals.deepWorkMinutes},
                             {"training_planned", goals.training}};
     addPlan(key, dayStatus(key, c.data, c.index, c.calendar), c.data, c.calendar, entry);
-    entry["tasks"] = taskRows(key, c);
+    entry["tasks"] = taskRows(key, c, sources);
     upcoming.push_back(std::move(entry));
   }
   return upcoming;
@@ -204,18 +247,18 @@ nlohmann::json mealsList(const Context& c) {
   return list;
 }
 
-nlohmann::json sessionsList(const Context& c) {
+nlohmann::json sessionsList(const Context& c, SetTexts& texts) {
   const std::vector<SessionSummary> summaries = Workouts::summaries(c.data);
   std::vector<std::size_t> newest(c.data.sessions.size());
   for (std::size_t i = 0; i < newest.size(); ++i) newest[i] = i;
   std::stable_sort(newest.begin(), newest.end(),
                    [&](std::size_t a, std::size_t b) { return newerSession(c.data.sessions[a], c.data.sessions[b]); });
   nlohmann::json list = nlohmann::json::array();
-  for (std::size_t i : newest) list.push_back(session(c.data.sessions[i], summaries[i], c.formatter, c.calendar));
+  for (std::size_t i : newest) list.push_back(session(c.data.sessions[i], summaries[i], c.formatter, c.calendar, texts));
   return list;
 }
 
-nlohmann::json exercisesList(const Context& c) {
+nlohmann::json exercisesList(const Context& c, SetTexts& texts) {
   std::vector<std::string_view> ids;
   std::unordered_set<std::string_view> seen;
   const auto add = [&](std::string_view id) {
@@ -231,15 +274,22 @@ nlohmann::json exercisesList(const Context& c) {
     for (const SessionExercise& lift : session.exercises) add(lift.exerciseID);
   }
 
+  std::set<std::string, std::less<>> known;
+  for (std::string_view id : ids) {
+    if (ExerciseLibrary::definition(id) != nullptr) known.emplace(id);
+  }
   const auto logs = liftLogs(c.data.sessions);
+  const auto prescribed = Workouts::prescribeEach(known, 3, c.data, c.now, c.calendar);
   const std::vector<LiftLogEntry> none;
   nlohmann::json list = nlohmann::json::array();
   for (std::string_view id : ids) {
     const ExerciseDefinition* definition = ExerciseLibrary::definition(id);
     if (definition == nullptr) continue;
-    auto log = logs.find(id);
-    list.push_back(exercise(*definition, log != logs.end() ? log->second : none, c.data, c.calendar, c.now,
-                            c.data.settings.bodyweight));
+    const auto log = logs.find(id);
+    const auto next = prescribed.find(id);
+    list.push_back(exercise(*definition, log != logs.end() ? log->second : none,
+                            next != prescribed.end() ? std::optional<SessionExercise>(next->second) : std::nullopt,
+                            c.data, c.calendar, c.data.settings.bodyweight, texts));
   }
   return list;
 }
@@ -261,6 +311,8 @@ nlohmann::json build(const AppData& data, const std::optional<Focus>& focus, con
   std::optional<PlannedWorkout> next;
   if (!data.program.workouts.empty()) next = Workouts::next(data, now);
   const FoodTargets targets = Coach::targets(data.settings);
+  const RowSources sources(c);
+  SetTexts texts;
 
   nlohmann::json snapshot = nlohmann::json::object();
   snapshot["schema"] = schema;
@@ -268,23 +320,23 @@ nlohmann::json build(const AppData& data, const std::optional<Focus>& focus, con
   snapshot["timezone"] = calendar.identifier();
   snapshot["settings"] = settingsObject(data, targets);
   if (focus) snapshot["focus"] = focusObject(*focus);
-  snapshot["today"] = todayObject(c, streaks, next);
+  snapshot["today"] = todayObject(c, sources, streaks, next);
   if (std::optional<FocusSession> running = Focusing::running(data)) {
     snapshot["focus_session"] = focusSession(*running, c.formatter, now);
   }
   if (data.activeSession) snapshot["active_workout"] = activeWorkout(*data.activeSession, rest, data, now);
   snapshot["variro"] = variro(data, c.formatter, now, calendar);
   snapshot["program"] = programObject(data, next);
-  snapshot["days"] = daysList(c);
-  snapshot["upcoming"] = upcomingList(c);
+  snapshot["days"] = daysList(c, sources);
+  snapshot["upcoming"] = upcomingList(c, sources);
   snapshot["later_tasks"] = laterTasks(c);
   snapshot["focus_sessions"] = focusSessions(c);
   snapshot["meals"] = mealsList(c);
   nlohmann::json favorites = nlohmann::json::array();
   for (const FavoriteMeal& favorite : data.favoriteMeals) favorites.push_back(favoriteMeal(favorite));
   snapshot["favorite_meals"] = std::move(favorites);
-  snapshot["sessions"] = sessionsList(c);
-  snapshot["exercises"] = exercisesList(c);
+  snapshot["sessions"] = sessionsList(c, texts);
+  snapshot["exercises"] = exercisesList(c, texts);
   nlohmann::json library = nlohmann::json::array();
   for (const ExerciseDefinition& definition : ExerciseLibrary::all()) library.push_back(libraryEntry(definition));
   snapshot["library"] = std::move(library);

@@ -38,9 +38,10 @@ struct Best {
   Workouts::BestSet set;
 };
 
-nlohmann::json bestObject(const Best& best, const ExerciseDefinition& definition, const Calendar& calendar) {
+nlohmann::json bestObject(const Best& best, const ExerciseDefinition& definition, const Calendar& calendar,
+                          SetTexts& texts) {
   return {{"date", DayKey::key(best.startedAt, calendar)},
-          {"best_set", Workouts::setText(best.set.set.weight, best.set.set.reps, &definition)},
+          {"best_set", texts(best.set.set.weight, best.set.set.reps, &definition)},
           {"estimated_1rm_kg", oneDecimal(best.set.estimate)}};
 }
 
@@ -104,11 +105,14 @@ std::optional<nlohmann::json> exercise(std::string_view exerciseID, const AppDat
       if (entry.exerciseID == exerciseID) log.push_back(LiftLogEntry{session->startedAt, &entry});
     }
   }
-  return exercise(*definition, log, data, calendar, now, bodyWeight);
+  SetTexts texts;
+  return exercise(*definition, log, Workouts::prescribe(definition->id, 3, data, now, calendar), data, calendar,
+                  bodyWeight, texts);
 }
 
 nlohmann::json exercise(const ExerciseDefinition& definition, const std::vector<LiftLogEntry>& log,
-                        const AppData& data, const Calendar& calendar, Date now, double bodyWeight) {
+                        const std::optional<SessionExercise>& next, const AppData& data, const Calendar& calendar,
+                        double bodyWeight, SetTexts& texts) {
   nlohmann::json entry = exerciseDetails(definition);
 
   const auto stored = data.tunings.find(definition.id);
@@ -123,7 +127,7 @@ nlohmann::json exercise(const ExerciseDefinition& definition, const std::vector<
   if (!log.empty()) {
     const LiftLogEntry& last = log.back();
     nlohmann::json sets = nlohmann::json::array();
-    for (const SessionSet& set : last.exercise->doneSets()) sets.push_back(Workouts::setText(set.weight, set.reps, &definition));
+    for (const SessionSet& set : last.exercise->doneSets()) sets.push_back(texts(set.weight, set.reps, &definition));
     entry["last_done"] = DayKey::key(last.startedAt, calendar);
     entry["last_sets"] = std::move(sets);
   }
@@ -137,20 +141,20 @@ nlohmann::json exercise(const ExerciseDefinition& definition, const std::vector<
     for (const Best& best : bests) {
       if (best.set.estimate > top->set.estimate) top = &best;  // equal estimates keep the earliest
     }
-    entry["best_set"] = Workouts::setText(top->set.set.weight, top->set.set.reps, &definition);
+    entry["best_set"] = texts(top->set.set.weight, top->set.set.reps, &definition);
     entry["best_set_date"] = DayKey::key(top->startedAt, calendar);
     entry["estimated_1rm_kg"] = oneDecimal(top->set.estimate);
   }
   nlohmann::json history = nlohmann::json::array();
   constexpr std::size_t kHistory = 12;
   for (std::size_t i = bests.size() > kHistory ? bests.size() - kHistory : 0; i < bests.size(); ++i) {
-    history.push_back(bestObject(bests[i], definition, calendar));
+    history.push_back(bestObject(bests[i], definition, calendar, texts));
   }
   entry["history"] = std::move(history);
 
-  if (std::optional<SessionExercise> next = Workouts::prescribe(definition.id, 3, data, now, calendar)) {
+  if (next) {
     nlohmann::json sets = nlohmann::json::array();
-    for (const SessionSet& set : next->sets) sets.push_back(Workouts::setText(set.weight, set.reps, &definition));
+    for (const SessionSet& set : next->sets) sets.push_back(texts(set.weight, set.reps, &definition));
     entry["next_time"] = {{"headline", next->headline}, {"why", next->reason}, {"sets", std::move(sets)}};
   }
   return entry;

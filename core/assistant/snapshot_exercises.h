@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/assistant/snapshot_set_texts.h"
 #include "core/base/calendar.h"
 #include "core/base/date.h"
 #include "core/model/app_data.h"
@@ -56,8 +57,10 @@ std::optional<nlohmann::json> exercise(std::string_view exerciseID, const AppDat
                                        Date now, double bodyWeight);
 
 // The same entry for a catalogue lift from its log, as `liftLogs` gathers it from
-// `AppData::sessions`.
+// `AppData::sessions`, and the engine's prescription of 3 working sets (`Workouts::prescribe`,
+// none when it gives none), its set texts taken from `texts`.
 nlohmann::json exercise(const ExerciseDefinition& definition, const std::vector<LiftLogEntry>& log,
-                        const AppData& data, const Calendar& calendar, Date now, double bodyWeight);
+                        const std::optional<SessionExercise>& next, const AppData& data, const Calendar& calendar,
+                        double bodyWeight, SetTexts& texts);
 
 }  // namespace kova::Snapshot

@@ -5,6 +5,7 @@
 #include "core/assistant/snapshot_test_support.h"
 #include "core/daily/daily_test_support.h"
 #include "core/training/exercise_library.h"
+#include "core/workouts/workout_start.h"
 
 namespace kova::Snapshot {
 namespace {
@@ -100,8 +101,10 @@ TEST(SnapshotExercise, LogByStartHistoryOfTheLatestTwelveAndTheBestOfAll) {
 
   // The logs gathered once for all lifts give the same entry.
   const auto logs = liftLogs(data.sessions);
-  EXPECT_TRUE(sameTree(exercise(*ExerciseLibrary::definition("bench-press"), logs.at("bench-press"), data, berlin(),
-                                at(2026, 4, 1, 9, 0), 80),
+  SetTexts texts;
+  EXPECT_TRUE(sameTree(exercise(*ExerciseLibrary::definition("bench-press"), logs.at("bench-press"),
+                                Workouts::prescribe("bench-press", 3, data, at(2026, 4, 1, 9, 0), berlin()), data,
+                                berlin(), 80, texts),
                        entry));
 }
 

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/assistant/snapshot_records.h"
 #include "core/assistant/snapshot_test_support.h"
 #include "core/daily/daily_test_support.h"
+#include "core/daily/task_list.h"
 #include "core/model/day_key.h"
 #include "core/training/exercise_library.h"
 
@@ -244,6 +246,51 @@ TEST(Snapshot, TaskWindows) {
   ASSERT_EQ(m["later_tasks"].size(), 200u);
   EXPECT_EQ(m["later_tasks"][0]["date"], dayKey(96));
   EXPECT_EQ(m["later_tasks"][199]["date"], dayKey(295));
+}
+
+TEST(Snapshot, TaskRowsAsTheWholeDocumentGivesThem) {
+  // The rows of every listed day are read from a cut-down document; they must be the rows of the
+  // whole one: open tasks of long ago carried onto tomorrow, work today on a task of an old day,
+  // a focus session left open on an old day, the Notion row of a day in the history.
+  AppData data = emptyDocument();
+  data.tasks = {task("old00001", "Old and open", dayKey(-100)), task("old00002", "Old, worked today", dayKey(-90)),
+                task("old00003", "Old and done", dayKey(-80)), task("now00001", "Today", dayKey(0), 2),
+                task("now00002", "Yesterday", dayKey(-1)), task("new00001", "Next week", dayKey(7))};
+  data.tasks[2].doneAt = kNow - 79 * 86400;
+  data.tasks[4].doneAt = kNow - 3600;
+  const auto focus = [](std::string id, std::optional<std::string> taskID, std::string title, int day, Date start,
+                        std::optional<Date> end) {
+    return FocusSession{std::move(id), std::move(taskID), std::move(title), dayKey(day), start, end, 0, std::nullopt,
+                        start, std::nullopt, std::nullopt};
+  };
+  data.focusSessions = {focus("f0000001", "old00002", "Old, worked today", 0, kNow - 7200, kNow - 5400),
+                        focus("f0000002", std::nullopt, "Reading", -3, kNow - 3 * 86400, kNow - 3 * 86400 + 1800),
+                        focus("f0000003", "old00001", "Old and open", -70, kNow - 70 * 86400, std::nullopt),
+                        focus("f0000004", "now00002", "Yesterday", -1, kNow - 86400, kNow - 86400 + 600)};
+  data.days[dayKey(-2)].deepWorkMinutes = 45;
+  const json s = build(data);
+  const auto rowsOf = [&](const std::string& key) {
+    json rows = json::array();
+    for (const TaskRow& row : Tasks::rows(key, data, kNow, berlin())) rows.push_back(Snapshot::taskRow(row));
+    return rows;
+  };
+  int withTasks = 0;
+  for (const json& entry : s["days"]) {
+    const std::string key = entry["date"];
+    if (key < dayKey(-45)) continue;
+    const json rows = rowsOf(key);
+    if (rows.empty()) {
+      EXPECT_FALSE(entry.contains("tasks")) << key;
+    } else {
+      ++withTasks;
+      EXPECT_TRUE(sameTree(entry["tasks"], rows)) << key;
+    }
+  }
+  EXPECT_GE(withTasks, 3);
+  for (const json& entry : s["upcoming"]) EXPECT_TRUE(sameTree(entry["tasks"], rowsOf(entry["date"]))) << entry["date"];
+  EXPECT_TRUE(sameTree(s["today"]["tasks"], rowsOf(dayKey(0))));
+  // The fixture holds what it is meant to: tomorrow carries the old open task.
+  EXPECT_EQ(s["upcoming"][1]["tasks"][0]["carried_over_from"], dayKey(-100));
 }
 
 TEST(Snapshot, FocusAndRest) {
