@@ -181,5 +181,23 @@ TEST(SnapshotProgramWorkout, FittedToTheSessionLength) {
   EXPECT_EQ(outside["held_back"].size(), plan.exercises.size());
 }
 
+TEST(SnapshotProgramWorkout, AboutMinutesRoundHalvesUp) {
+  // Fits of the default program whose estimates end on half a minute and just below it.
+  const struct {
+    int64_t index;
+    int64_t sessionMinutes;
+    int64_t seconds;
+    int64_t minutes;
+  } cases[] = {{1, 80, 4770, 80}, {0, 67, 3989, 66}};
+  for (const auto& c : cases) {
+    AppData data;
+    data.settings.sessionMinutes = c.sessionMinutes;
+    ASSERT_EQ(Workouts::planned(c.index, data)->fitted.estimatedSeconds, c.seconds) << c.index;
+    EXPECT_EQ(programWorkout(c.index, data.program.workouts[static_cast<std::size_t>(c.index)], data)["about_minutes"],
+              c.minutes)
+        << c.seconds;
+  }
+}
+
 }  // namespace
 }  // namespace kova::Snapshot
