@@ -17,6 +17,15 @@
 //
 //   BM_ApplyAddTask            an "add_task" for today applied to the document
 //   BM_DocumentCopy            reference: one copy of the document (and its release)
+//
+// The assistant's snapshot of the documents of the shared generator at four and eight years
+// (argument: years), the morning after their last day, in UTC: the whole object built and
+// written as text, as the app does before each answer; the reference is the document's own
+// encode. Goals: under half the encode time, and eight years at most 2.2 times four years.
+//
+//   BM_Snapshot/<years>         `Snapshot::build` and `Snapshot::json`
+//   BM_SnapshotBuild/<years>    `Snapshot::build` alone
+//   BM_SnapshotEncode/<years>   reference: `AppData::encode` of the same document
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
@@ -27,6 +36,7 @@
 #include "bench/large_document.h"
 #include "core/assistant/apply_change.h"
 #include "core/assistant/change.h"
+#include "core/assistant/snapshot.h"
 #include "core/base/calendar.h"
 #include "core/base/json.h"
 #include "core/model/app_data.h"
@@ -141,6 +151,39 @@ void BM_DocumentCopy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DocumentCopy)->Unit(benchmark::kMillisecond);
+
+void BM_Snapshot(benchmark::State& state) {
+  const bench::SizedDocument& sized = bench::sizedDocument(state.range(0));
+  const Calendar utc = Calendar::utc();
+  if (Snapshot::json(Snapshot::build(sized.document, std::nullopt, std::nullopt, sized.now, utc)) == "{}") {
+    state.SkipWithError("the snapshot could not be written");
+  }
+  for (auto _ : state) {
+    std::string text = Snapshot::json(Snapshot::build(sized.document, std::nullopt, std::nullopt, sized.now, utc));
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_Snapshot)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_SnapshotBuild(benchmark::State& state) {
+  const bench::SizedDocument& sized = bench::sizedDocument(state.range(0));
+  const Calendar utc = Calendar::utc();
+  for (auto _ : state) {
+    nlohmann::json snapshot = Snapshot::build(sized.document, std::nullopt, std::nullopt, sized.now, utc);
+    benchmark::DoNotOptimize(snapshot);
+  }
+}
+BENCHMARK(BM_SnapshotBuild)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// Reference: the same document's encode.
+void BM_SnapshotEncode(benchmark::State& state) {
+  const bench::SizedDocument& sized = bench::sizedDocument(state.range(0));
+  for (auto _ : state) {
+    std::string text = sized.document.encode();
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_SnapshotEncode)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kova

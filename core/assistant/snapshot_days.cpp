@@ -20,21 +20,35 @@ constexpr std::array<std::string_view, 7> weekdayNames{"Sunday",   "Monday", "Tu
 
 // The day's focus minutes by title, in the order the titles first appear among the sessions
 // stored for the day. The minutes stay unrounded until the group is written.
-std::vector<std::pair<std::string, double>> minutesByTitle(const std::string& dayKey, const AppData& data,
+std::vector<std::pair<std::string, double>> minutesByTitle(const std::vector<const FocusSession*>& sessions,
                                                           Date now) {
   std::vector<std::pair<std::string, double>> groups;
-  for (const FocusSession& session : data.focusSessions) {
-    if (session.day != dayKey) continue;
-    double minutes = session.worked(now) / 60;
-    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == session.title; });
+  for (const FocusSession* session : sessions) {
+    double minutes = session->worked(now) / 60;
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == session->title; });
     if (group == groups.end()) {
-      groups.emplace_back(session.title, minutes);
+      groups.emplace_back(session->title, minutes);
     } else {
       group->second += minutes;
     }
   }
   return groups;
 }
+
+const std::vector<const WorkoutSession*> noSessions;
+const std::vector<const FocusSession*> noFocusSessions;
+
+template <class T>
+const std::vector<const T*>& listed(const std::map<std::string, std::vector<const T*>, std::less<>>& lists,
+                                    const std::string& dayKey, const std::vector<const T*>& none) {
+  auto found = lists.find(dayKey);
+  return found == lists.end() ? none : found->second;
+}
+
+nlohmann::json entryOf(const DayStatus& status, const AppData& data,
+                       const std::map<std::string, NutritionTotals>& totals, Date now, const Calendar& calendar,
+                       const std::vector<const WorkoutSession*>& sessions,
+                       const std::vector<const FocusSession*>& focusSessions);
 
 }  // namespace
 
@@ -47,8 +61,41 @@ DayStatus dayStatus(const std::string& dayKey, const AppData& data, const DayInd
   return Goals::statusOf(dayKey, data.record(dayKey), focusSeconds / 60, workouts, data, calendar);
 }
 
+DayLists DayLists::of(const AppData& data, const Calendar& calendar) {
+  DayLists lists;
+  for (const WorkoutSession& session : data.sessions) {
+    lists.sessions[DayKey::key(session.startedAt, calendar)].push_back(&session);
+  }
+  for (const FocusSession& session : data.focusSessions) lists.focusSessions[session.day].push_back(&session);
+  return lists;
+}
+
 nlohmann::json day(const DayStatus& status, const AppData& data,
                    const std::map<std::string, NutritionTotals>& totals, Date now, const Calendar& calendar) {
+  std::vector<const WorkoutSession*> sessions;
+  for (const WorkoutSession& session : data.sessions) {
+    if (DayKey::key(session.startedAt, calendar) == status.key) sessions.push_back(&session);
+  }
+  std::vector<const FocusSession*> focusSessions;
+  for (const FocusSession& session : data.focusSessions) {
+    if (session.day == status.key) focusSessions.push_back(&session);
+  }
+  return entryOf(status, data, totals, now, calendar, sessions, focusSessions);
+}
+
+nlohmann::json day(const DayStatus& status, const AppData& data,
+                   const std::map<std::string, NutritionTotals>& totals, Date now, const Calendar& calendar,
+                   const DayLists& lists) {
+  return entryOf(status, data, totals, now, calendar, listed(lists.sessions, status.key, noSessions),
+                 listed(lists.focusSessions, status.key, noFocusSessions));
+}
+
+namespace {
+
+nlohmann::json entryOf(const DayStatus& status, const AppData& data,
+                       const std::map<std::string, NutritionTotals>& totals, Date now, const Calendar& calendar,
+                       const std::vector<const WorkoutSession*>& sessions,
+                       const std::vector<const FocusSession*>& focusSessions) {
   const DayRecord record = data.record(status.key);
   nlohmann::json entry = nlohmann::json::object();
   entry["date"] = status.key;
@@ -62,14 +109,13 @@ nlohmann::json day(const DayStatus& status, const AppData& data,
 
   addPlan(status.key, status, data, calendar, entry);
 
-  std::vector<WorkoutSession> sessions = data.sessionsOn(status.key, calendar);
   if (!sessions.empty()) {
     nlohmann::json names = nlohmann::json::array();
-    for (const WorkoutSession& session : sessions) names.push_back(session.name);
+    for (const WorkoutSession* session : sessions) names.push_back(session->name);
     entry["workouts"] = std::move(names);
   }
 
-  std::vector<std::pair<std::string, double>> groups = minutesByTitle(status.key, data, now);
+  std::vector<std::pair<std::string, double>> groups = minutesByTitle(focusSessions, now);
   if (!groups.empty()) {
     nlohmann::json byTask = nlohmann::json::array();
     for (const auto& [title, minutes] : groups) {
@@ -104,6 +150,8 @@ nlohmann::json day(const DayStatus& status, const AppData& data,
   if (record.bedtimeMinutes) entry["bedtime"] = Describe::clockOfDouble(*record.bedtimeMinutes);
   return entry;
 }
+
+}  // namespace
 
 void addPlan(const std::string& dayKey, const DayStatus& status, const AppData& data, const Calendar& calendar,
              nlohmann::json& entry) {

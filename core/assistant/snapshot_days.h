@@ -8,8 +8,10 @@
 // read the document.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +41,22 @@ DayStatus dayStatus(const std::string& dayKey, const AppData& data, const DayInd
 // "asleep_hours" (reals to one decimal) and "bedtime".
 nlohmann::json day(const DayStatus& status, const AppData& data,
                    const std::map<std::string, NutritionTotals>& totals, Date now, const Calendar& calendar);
+
+// What the entries of many days read from the document's lists, gathered in one walk over each
+// instead of one per day: the finished sessions under the day key of their start, and the focus
+// sessions under their `day`, each in stored order. It points into the document it was made of,
+// which must outlive it.
+struct DayLists {
+  std::map<std::string, std::vector<const WorkoutSession*>, std::less<>> sessions;
+  std::map<std::string, std::vector<const FocusSession*>, std::less<>> focusSessions;
+
+  static DayLists of(const AppData& data, const Calendar& calendar);
+};
+
+// `day`, reading the day's sessions and focus sessions from `lists` (made of the same document).
+nlohmann::json day(const DayStatus& status, const AppData& data,
+                   const std::map<std::string, NutritionTotals>& totals, Date now, const Calendar& calendar,
+                   const DayLists& lists);
 
 // Adds to the entry: "weekday" (the English name of the key's weekday) when the key reads as a
 // date; "bedtime_goal" (clock text of the status's goal) always; and "planned" when the day's

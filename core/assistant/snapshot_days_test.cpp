@@ -71,6 +71,16 @@ TEST(SnapshotDay, AFullDay) {
                         {"body_weight_kg", 81.3},
                         {"asleep_hours", 7.1},
                         {"bedtime", "22:10"}}));
+
+  // Read from the lists gathered once, every day gives the same entry as read from the document.
+  const Date now = at(2026, 3, 4, 20, 0);
+  const DayIndex index = Goals::dayIndex(data, now, berlin());
+  const DayLists lists = DayLists::of(data, berlin());
+  for (const std::string& key : {kWednesday, std::string("2026-03-03"), std::string("2026-03-02")}) {
+    EXPECT_TRUE(sameTree(day(dayStatus(key, data, index, berlin()), data, Nutrition::totalsByDay(data), now, berlin(), lists),
+                         entryOf(key, data, now)))
+        << key;
+  }
 }
 
 TEST(SnapshotDay, AQuietDayLeavesEveryOptionalKeyOut) {

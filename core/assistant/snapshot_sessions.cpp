@@ -13,11 +13,16 @@ namespace kova::Snapshot {
 
 nlohmann::json session(const WorkoutSession& session, const AppData& data, const Formatter& formatter,
                        const Calendar& calendar) {
-  SessionSummary summary = Workouts::summary(session, data);
+  SetTexts texts;
+  return Snapshot::session(session, Workouts::summary(session, data), formatter, calendar, texts);
+}
+
+nlohmann::json session(const WorkoutSession& session, const SessionSummary& summary, const Formatter& formatter,
+                       const Calendar& calendar, SetTexts& texts) {
   nlohmann::json records = nlohmann::json::array();
   for (const LiftRecord& record : summary.records) records.push_back(record.name + ": " + record.text);
   nlohmann::json exercises = nlohmann::json::array();
-  for (const SessionExercise& exercise : session.exercises) exercises.push_back(sessionExercise(exercise));
+  for (const SessionExercise& exercise : session.exercises) exercises.push_back(sessionExercise(exercise, texts));
 
   nlohmann::json entry = nlohmann::json::object();
   entry["id"] = unicode::toLower(session.id);
@@ -35,10 +40,15 @@ nlohmann::json session(const WorkoutSession& session, const AppData& data, const
 }
 
 nlohmann::json sessionExercise(const SessionExercise& exercise) {
+  SetTexts texts;
+  return sessionExercise(exercise, texts);
+}
+
+nlohmann::json sessionExercise(const SessionExercise& exercise, SetTexts& texts) {
   const ExerciseDefinition* definition = ExerciseLibrary::definition(exercise.exerciseID);
   nlohmann::json sets = nlohmann::json::array();
   for (const SessionSet& set : exercise.doneSets()) {
-    sets.push_back(Workouts::setText(set.weight, set.reps, definition));
+    sets.push_back(texts(set.weight, set.reps, definition));
   }
   nlohmann::json entry = nlohmann::json::object();
   entry["exercise_id"] = exercise.exerciseID;

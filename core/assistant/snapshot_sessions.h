@@ -7,10 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/assistant/snapshot_set_texts.h"
 #include "core/assistant/snapshot_values.h"
 #include "core/base/calendar.h"
 #include "core/model/app_data.h"
 #include "core/model/workout_session.h"
+
+namespace kova {
+struct SessionSummary;  // core/workouts/session_summary.h
+}  // namespace kova
 
 namespace kova::Snapshot {
 
@@ -22,8 +27,15 @@ namespace kova::Snapshot {
 nlohmann::json session(const WorkoutSession& session, const AppData& data, const Formatter& formatter,
                        const Calendar& calendar);
 
+// The same object from a summary already made of the session (`Workouts::summaries` makes those
+// of all sessions at once), its set texts taken from `texts`.
+nlohmann::json session(const WorkoutSession& session, const SessionSummary& summary, const Formatter& formatter,
+                       const Calendar& calendar, SetTexts& texts);
+
 // "exercise_id", "name" (the catalogue name in sentence case, else the id) and "sets": the set
 // text (`Workouts::setText`) of every done set, in order, with the catalogue's definition.
 nlohmann::json sessionExercise(const SessionExercise& exercise);
+// The same, its set texts taken from `texts`.
+nlohmann::json sessionExercise(const SessionExercise& exercise, SetTexts& texts);
 
 }  // namespace kova::Snapshot

@@ -255,7 +255,7 @@ void writeElement(Writer& w, dom::element e) {
   }
 }
 
-void writeNode(Writer& w, const nlohmann::json& node) {
+void writeNode(Writer& w, const nlohmann::json& node, WholeReals wholeReals) {
   using T = nlohmann::json::value_t;
   switch (node.type()) {
     case T::null: w.null(); break;
@@ -263,20 +263,29 @@ void writeNode(Writer& w, const nlohmann::json& node) {
       w.beginObject();
       for (auto it = node.begin(); it != node.end(); ++it) {
         w.key(it.key());
-        writeNode(w, it.value());
+        writeNode(w, it.value(), wholeReals);
       }
       w.endObject();
       break;
     case T::array:
       w.beginArray();
-      for (const auto& child : node) writeNode(w, child);
+      for (const auto& child : node) writeNode(w, child, wholeReals);
       w.endArray();
       break;
     case T::string: w.string(node.get_ref<const std::string&>()); break;
     case T::boolean: w.boolean(node.get<bool>()); break;
     case T::number_integer: w.integer(node.get<int64_t>()); break;
     case T::number_unsigned: w.unsignedInteger(node.get<uint64_t>()); break;
-    case T::number_float: w.number(node.get<double>()); break;
+    case T::number_float:
+      if (wholeReals == WholeReals::withFraction) {
+        // The writer's text of a whole value has neither a point nor an exponent.
+        std::string text = numberText(node.get<double>());
+        if (text.find_first_of(".eE") == std::string::npos) text.append(".0");
+        w.raw(text);
+      } else {
+        w.number(node.get<double>());
+      }
+      break;
     case T::binary: throw EncodeError("binary data cannot be written as JSON");
     case T::discarded: throw EncodeError("a discarded value cannot be written as JSON");
   }
@@ -643,9 +652,9 @@ std::string quoted(std::string_view s) {
   return out;
 }
 
-std::string writeTree(const nlohmann::json& tree, bool pretty) {
+std::string writeTree(const nlohmann::json& tree, bool pretty, WholeReals wholeReals) {
   Writer w(pretty);
-  writeNode(w, tree);
+  writeNode(w, tree, wholeReals);
   return w.take();
 }
 

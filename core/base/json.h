@@ -300,9 +300,17 @@ std::string numberText(double d);
 // std::string argument, unqualified lookup also finds std::quoted.
 std::string quoted(std::string_view s);
 
+// How `writeTree` writes a real of the tree (a floating-point node) whose value is whole.
+enum class WholeReals {
+  asIntegers,    // 80, by the writer's number rules
+  withFraction,  // 80.0, so that a reader tells it from the integer 80 and reads back a real
+};
+
 // A nlohmann tree written with the writer's number rules. Pretty: two-space indent, one member
 // per line, keys sorted (nlohmann objects keep keys sorted). EncodeError on a non-finite number.
-std::string writeTree(const nlohmann::json& tree, bool pretty = false);
+// Integer nodes are always written as integers; `wholeReals` decides only for real nodes.
+std::string writeTree(const nlohmann::json& tree, bool pretty = false,
+                      WholeReals wholeReals = WholeReals::asIntegers);
 
 // ---- Codec specialisations ----
 

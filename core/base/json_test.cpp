@@ -690,6 +690,26 @@ TEST(JsonWriter, PrettyTreeHasExactLayout) {
   EXPECT_THROW(writeTree(nlohmann::json::binary({1, 2})), EncodeError);
 }
 
+TEST(JsonWriter, TreeWithWholeRealsKeepsTheirKind) {
+  // Integers stay integers; a whole real gains ".0", other reals and those written with an
+  // exponent are already reals to a reader and stay as they are.
+  nlohmann::json tree = {{"count", 80},      {"kg", 80.0},        {"neg", -3.0},  {"zero", -0.0},
+                         {"ratio", 0.65},    {"huge", 1e19},      {"tiny", 1e-07}, {"list", {2.0, 2}},
+                         {"big", 18446744073709551615u}};
+  const std::string text = writeTree(tree, false, WholeReals::withFraction);
+  EXPECT_EQ(text, R"({"big":18446744073709551615,"count":80,"huge":1e+19,"kg":80.0,"list":[2.0,2],)"
+                  R"("neg":-3.0,"ratio":0.65,"tiny":1e-07,"zero":0.0})");
+  const nlohmann::json back = nlohmann::json::parse(text);
+  EXPECT_TRUE(back["kg"].is_number_float());
+  EXPECT_TRUE(back["count"].is_number_integer());
+  EXPECT_EQ(back["kg"].get<double>(), 80.0);
+  EXPECT_NE(writeTree(tree, true, WholeReals::withFraction).find("\"kg\": 80.0,"), std::string::npos);
+  // The default is unchanged for every other caller.
+  EXPECT_EQ(writeTree(tree), R"({"big":18446744073709551615,"count":80,"huge":1e+19,"kg":80,"list":[2,2],)"
+                             R"("neg":-3,"ratio":0.65,"tiny":1e-07,"zero":0})");
+  EXPECT_THROW(writeTree(nlohmann::json{{"a", std::nan("")}}, false, WholeReals::withFraction), EncodeError);
+}
+
 TEST(JsonWriter, PrettyWriterMatchesTreeOutput) {
   Writer w(true);
   w.beginObject();

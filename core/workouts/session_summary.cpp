@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <map>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -74,59 +76,55 @@ std::optional<BestSet> bestSet(const SessionExercise& exercise, double bodyWeigh
   return BestSet{exercise.sets[found->first], found->second};
 }
 
-SessionSummary summary(const WorkoutSession& session, const AppData& data) {
-  const double bodyWeight = data.settings.bodyweight;
+namespace {
+
+// A lift of the session being summed up, with the best estimate of the earlier sessions.
+struct Lift {
+  std::string_view exerciseID;
+  const ExerciseDefinition* definition = nullptr;
+  std::optional<double> best;
+};
+
+// The session's lifts, each once, in the order they first appear. The lifts are few, so they
+// are found in a short list by length first.
+struct Lifts {
+  std::vector<Lift> list;
+
+  explicit Lifts(const WorkoutSession& session) {
+    for (const SessionExercise& exercise : session.exercises) {
+      if (find(exercise.exerciseID) == nullptr) {
+        list.push_back(Lift{exercise.exerciseID, ExerciseLibrary::definition(exercise.exerciseID), std::nullopt});
+      }
+    }
+  }
+  Lift* find(std::string_view id) {
+    for (Lift& lift : list) {
+      if (lift.exerciseID.size() == id.size() && lift.exerciseID == id) return &lift;
+    }
+    return nullptr;
+  }
+};
+
+// Whether the last comparable session of `session` may be `other`: the same `workoutID`, or
+// without one the same `name`.
+bool comparableTo(const WorkoutSession& session, const WorkoutSession& other) {
+  return session.workoutID ? other.workoutID == session.workoutID : other.name == session.name;
+}
+
+// The summary once the lifts carry the earlier bests and the last comparable session is known.
+SessionSummary assembled(const WorkoutSession& session, Lifts& lifts, const WorkoutSession* comparable,
+                         double bodyWeight) {
   SessionSummary result;
   result.name = session.name;
   result.volume = volume(session, bodyWeight);
   result.sets = static_cast<int64_t>(session.doneSetCount());
-
-  // One walk over the earlier sessions finds the best earlier estimate of every lift of this
-  // session. The lifts are few, so they are looked up in a short list by length first; a
-  // session's id is compared only when the session has something to add.
-  struct Lift {
-    std::string_view exerciseID;
-    const ExerciseDefinition* definition = nullptr;
-    std::optional<double> best;
-  };
-  std::vector<Lift> lifts;
-  const auto liftOf = [&lifts](std::string_view id) -> Lift* {
-    for (Lift& lift : lifts) {
-      if (lift.exerciseID.size() == id.size() && lift.exerciseID == id) return &lift;
-    }
-    return nullptr;
-  };
-  for (const SessionExercise& exercise : session.exercises) {
-    if (liftOf(exercise.exerciseID) == nullptr) {
-      lifts.push_back(Lift{exercise.exerciseID, ExerciseLibrary::definition(exercise.exerciseID), std::nullopt});
-    }
-  }
-  const auto isEarlier = [&session](const WorkoutSession& other) {
-    return other.startedAt < session.startedAt && other.id != session.id;
-  };
-  std::vector<std::pair<Lift*, double>> found;
-  for (const WorkoutSession& other : data.sessions) {
-    if (!(other.startedAt < session.startedAt)) continue;
-    found.clear();
-    for (const SessionExercise& past : other.exercises) {
-      Lift* lift = liftOf(past.exerciseID);
-      if (lift == nullptr) continue;
-      if (const auto theirs = best(past, lift->definition, bodyWeight)) found.emplace_back(lift, theirs->second);
-    }
-    if (found.empty() || !isEarlier(other)) continue;
-    for (const auto& [lift, estimate] : found) lift->best = std::max(lift->best.value_or(estimate), estimate);
-  }
-  // The last comparable session, scanning the document from its end.
-  const auto comparable = std::find_if(data.sessions.rbegin(), data.sessions.rend(), [&](const WorkoutSession& other) {
-    return (session.workoutID ? other.workoutID == session.workoutID : other.name == session.name) && isEarlier(other);
-  });
-  if (comparable != data.sessions.rend()) {
+  if (comparable != nullptr) {
     const double lastVolume = volume(*comparable, bodyWeight);
     if (lastVolume > 0) result.versusLast = (result.volume / lastVolume - 1) * 100;
   }
 
   for (const SessionExercise& exercise : session.exercises) {
-    const Lift& lift = *liftOf(exercise.exerciseID);
+    const Lift& lift = *lifts.find(exercise.exerciseID);
     const auto mine = best(exercise, lift.definition, bodyWeight);
     if (!mine) continue;
     if (std::any_of(result.records.begin(), result.records.end(),
@@ -153,6 +151,109 @@ SessionSummary summary(const WorkoutSession& session, const AppData& data) {
     if (std::optional<Date> last = latestDate(completed)) end = *last;
   }
   result.minutes = clampToInt64(roundHalfAway((end - session.startedAt) / 60), 1, INT64_MAX, 1);
+  return result;
+}
+
+}  // namespace
+
+SessionSummary summary(const WorkoutSession& session, const AppData& data) {
+  const double bodyWeight = data.settings.bodyweight;
+  // One walk over the earlier sessions finds the best earlier estimate of every lift of this
+  // session; a session's id is compared only when the session has something to add.
+  Lifts lifts(session);
+  const auto isEarlier = [&session](const WorkoutSession& other) {
+    return other.startedAt < session.startedAt && other.id != session.id;
+  };
+  std::vector<std::pair<Lift*, double>> found;
+  for (const WorkoutSession& other : data.sessions) {
+    if (!(other.startedAt < session.startedAt)) continue;
+    found.clear();
+    for (const SessionExercise& past : other.exercises) {
+      Lift* lift = lifts.find(past.exerciseID);
+      if (lift == nullptr) continue;
+      if (const auto theirs = best(past, lift->definition, bodyWeight)) found.emplace_back(lift, theirs->second);
+    }
+    if (found.empty() || !isEarlier(other)) continue;
+    for (const auto& [lift, estimate] : found) lift->best = std::max(lift->best.value_or(estimate), estimate);
+  }
+  // The last comparable session, scanning the document from its end.
+  const auto comparable = std::find_if(data.sessions.rbegin(), data.sessions.rend(), [&](const WorkoutSession& other) {
+    return comparableTo(session, other) && isEarlier(other);
+  });
+  return assembled(session, lifts, comparable != data.sessions.rend() ? &*comparable : nullptr, bodyWeight);
+}
+
+std::vector<SessionSummary> summaries(const AppData& data) {
+  const std::vector<WorkoutSession>& sessions = data.sessions;
+  const double bodyWeight = data.settings.bodyweight;
+  std::vector<SessionSummary> result(sessions.size());
+
+  // A session shares its id with another one only in a damaged document; `summary` leaves every
+  // session of its id out of its comparison, so such sessions are summed up one by one, as are
+  // all of them when a start is not a number and the starts have no order.
+  std::map<std::string_view, int> idCount;
+  bool ordered = true;
+  for (const WorkoutSession& session : sessions) {
+    ++idCount[session.id];
+    if (std::isnan(session.startedAt.sinceReference)) ordered = false;
+  }
+  if (!ordered) {
+    for (std::size_t i = 0; i < sessions.size(); ++i) result[i] = summary(sessions[i], data);
+    return result;
+  }
+
+  std::vector<std::size_t> byStart(sessions.size());
+  for (std::size_t i = 0; i < byStart.size(); ++i) byStart[i] = i;
+  std::stable_sort(byStart.begin(), byStart.end(), [&](std::size_t a, std::size_t b) {
+    return sessions[a].startedAt < sessions[b].startedAt;
+  });
+
+  // What the sessions that started before the current start hold: each lift's best estimate,
+  // and the stored position of the latest stored session of each workout id and of each name.
+  std::map<std::string_view, double> bestOf;
+  std::map<std::string_view, std::size_t> lastOfWorkout;
+  std::map<std::string_view, std::size_t> lastOfName;
+  const auto latest = [](std::map<std::string_view, std::size_t>& last, std::string_view key, std::size_t index) {
+    auto [it, added] = last.emplace(key, index);
+    if (!added) it->second = std::max(it->second, index);
+  };
+
+  for (std::size_t begin = 0; begin < byStart.size();) {
+    const Date start = sessions[byStart[begin]].startedAt;
+    std::size_t end = begin;
+    while (end < byStart.size() && !(start < sessions[byStart[end]].startedAt)) ++end;
+
+    // Sessions of one start do not count against each other.
+    for (std::size_t k = begin; k < end; ++k) {
+      const std::size_t index = byStart[k];
+      const WorkoutSession& session = sessions[index];
+      if (idCount[session.id] > 1) {
+        result[index] = summary(session, data);
+        continue;
+      }
+      Lifts lifts(session);
+      for (Lift& lift : lifts.list) {
+        if (auto found = bestOf.find(lift.exerciseID); found != bestOf.end()) lift.best = found->second;
+      }
+      const auto& last = session.workoutID ? lastOfWorkout : lastOfName;
+      const auto found = last.find(session.workoutID ? std::string_view(*session.workoutID) : std::string_view(session.name));
+      result[index] = assembled(session, lifts, found != last.end() ? &sessions[found->second] : nullptr, bodyWeight);
+    }
+
+    for (std::size_t k = begin; k < end; ++k) {
+      const std::size_t index = byStart[k];
+      const WorkoutSession& session = sessions[index];
+      for (const SessionExercise& exercise : session.exercises) {
+        if (const auto theirs = best(exercise, ExerciseLibrary::definition(exercise.exerciseID), bodyWeight)) {
+          auto [it, added] = bestOf.emplace(exercise.exerciseID, theirs->second);
+          if (!added) it->second = std::max(it->second, theirs->second);
+        }
+      }
+      if (session.workoutID) latest(lastOfWorkout, *session.workoutID, index);
+      latest(lastOfName, session.name, index);
+    }
+    begin = end;
+  }
   return result;
 }
 

@@ -81,5 +81,10 @@ std::optional<BestSet> bestSet(const SessionExercise& exercise, double bodyWeigh
 // logged set, in whole minutes (halves away from zero), at least 1.
 SessionSummary summary(const WorkoutSession& session, const AppData& data);
 
+// `summary` of every session of `AppData::sessions`, in stored order, found in one walk over the
+// sessions by start time that carries each lift's best estimate and each workout's latest session
+// forward, instead of one walk over all sessions per session.
+std::vector<SessionSummary> summaries(const AppData& data);
+
 }  // namespace Workouts
 }  // namespace kova

@@ -194,5 +194,39 @@ TEST(Summary, MinutesFromTheFinishTheLastSetOrTheStart) {
   EXPECT_EQ(Workouts::summary(nothing, history()), (SessionSummary{"Curls", 1, 0, 0, std::nullopt, {}}));
 }
 
+TEST(Summaries, EverySessionAsSummaryGivesIt) {
+  // Stored out of start order, with equal starts (which do not count against each other), free
+  // sessions compared by name, records that a later stored but earlier started session sets up,
+  // a repeated id and a lift outside the catalogue.
+  const double day = 86400;
+  AppData data;
+  data.settings.bodyweight = 80;
+  data.sessions = {
+      session("C", kMorning + 2 * day, {exercise("bench-press", {doneSet(102.5, 5)}), exercise("push-up", {doneSet(0, 15)})},
+              std::string("fb-a")),
+      session("A", kMorning, {exercise("bench-press", {doneSet(100, 5), doneSet(100, 6)})}, std::string("fb-a")),
+      session("B", kMorning + day, {exercise("bench-press", {doneSet(110, 5)}), exercise("push-up", {doneSet(5, 12)})},
+              std::nullopt, "Quick press"),
+      session("D", kMorning + day, {exercise("bench-press", {doneSet(120, 5)})}, std::string("fb-a")),
+      session("E", kMorning + 3 * day, {exercise("bench-press", {doneSet(125, 5), openSet(130, 5)})}, std::nullopt,
+              "Quick press"),
+      session("A", kMorning + 4 * day, {exercise("bench-press", {doneSet(130, 5)})}, std::string("fb-a")),
+      session("F", kMorning + 5 * day, {exercise("my-own-lift", {doneSet(40, 8)}), exercise("bench-press", {openSet(1, 1)})},
+              std::string("fb-a")),
+      session("G", kMorning + 6 * day, {exercise("my-own-lift", {doneSet(45, 8)})}, std::string("fb-a")),
+  };
+  const std::vector<SessionSummary> all = Workouts::summaries(data);
+  ASSERT_EQ(all.size(), data.sessions.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(all[i], Workouts::summary(data.sessions[i], data)) << data.sessions[i].id;
+  }
+  // The fixture holds what it is meant to: records, and comparisons both ways.
+  EXPECT_EQ(all[0].records.size(), 0u);  // 102.5 after D's 120 the day before
+  EXPECT_EQ(all[3].records.size(), 1u);  // 120 after A's 100 (B started at the same moment)
+  EXPECT_TRUE(all[4].versusLast);        // E against B by name
+  EXPECT_EQ(all[7].records.size(), 1u);  // the lift outside the catalogue
+  EXPECT_TRUE(Workouts::summaries(AppData{}).empty());
+}
+
 }  // namespace
 }  // namespace kova

@@ -50,6 +50,26 @@ std::optional<SessionExercise> prescribe(std::string_view exerciseID, int64_t se
                        daysSinceTrained(definition->primary, data.sessions, now, calendar), now, calendar);
 }
 
+std::map<std::string, SessionExercise, std::less<>> prescribeEach(const std::set<std::string, std::less<>>& exerciseIDs,
+                                                                  int64_t sets, const AppData& data, Date now,
+                                                                  const Calendar& calendar) {
+  std::set<Muscle> muscles;
+  for (const std::string& id : exerciseIDs) {
+    if (const ExerciseDefinition* definition = ExerciseLibrary::definition(id)) muscles.insert(definition->primary);
+  }
+  const auto logs = histories(exerciseIDs, data.sessions);
+  const std::map<Muscle, Date> trained = lastTrained(muscles, data.sessions);
+  std::map<std::string, SessionExercise, std::less<>> prescribed;
+  for (const std::string& id : exerciseIDs) {
+    const ExerciseDefinition* definition = ExerciseLibrary::definition(id);
+    if (definition == nullptr) continue;
+    const auto muscle = trained.find(definition->primary);
+    const std::optional<int> days = muscle == trained.end() ? std::nullopt : daysSince(muscle->second, now, calendar);
+    prescribed.emplace(id, prescribeFrom(*definition, sets, data, logs.find(id)->second, days, now, calendar));
+  }
+  return prescribed;
+}
+
 WorkoutSession start(const PlannedWorkout& planned, const AppData& data, Date now, const Calendar& calendar) {
   WorkoutSession session = WorkoutSession::make(newUUID(), planned.workout.id, planned.workout.name, now, std::nullopt,
                                                 {}, std::vector<std::string>{});

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,6 +34,12 @@ namespace kova::Workouts {
 // and reason, and as `previous` the sets of its latest log. None for a foreign id.
 std::optional<SessionExercise> prescribe(std::string_view exerciseID, int64_t sets, const AppData& data, Date now,
                                          const Calendar& calendar);
+
+// `prescribe` of each of the ids for `sets` working sets, under its id (foreign ids are left
+// out), walking the sessions once for all of them rather than once per lift.
+std::map<std::string, SessionExercise, std::less<>> prescribeEach(const std::set<std::string, std::less<>>& exerciseIDs,
+                                                                  int64_t sets, const AppData& data, Date now,
+                                                                  const Calendar& calendar);
 
 // A new session of the planned workout started at `now`: its fitted exercises prescribed in
 // order with their set counts, foreign ones skipped; `planned` lists the ids built. A workout

@@ -85,6 +85,21 @@ TEST(Start, EachLiftAsPrescribingItAlone) {
     }
     EXPECT_EQ(started.exercises[i], alone) << lifts[i].exerciseID;
   }
+
+  // Prescribing several lifts at once gives each what prescribing it alone gives; a foreign id
+  // is left out.
+  std::set<std::string, std::less<>> ids{"my-own-lift", "db-bench-press"};
+  for (const FittedExercise& lift : lifts) ids.insert(lift.exerciseID);
+  const auto each = Workouts::prescribeEach(ids, 3, data, now, cal());
+  EXPECT_EQ(each.size(), ids.size() - 1);
+  EXPECT_FALSE(each.count("my-own-lift"));
+  for (const auto& [id, prescribed] : each) {
+    SessionExercise alone = *Workouts::prescribe(id, 3, data, now, cal());
+    alone.id = prescribed.id;
+    ASSERT_EQ(alone.sets.size(), prescribed.sets.size()) << id;
+    for (std::size_t k = 0; k < alone.sets.size(); ++k) alone.sets[k].id = prescribed.sets[k].id;
+    EXPECT_EQ(prescribed, alone) << id;
+  }
 }
 
 TEST(Start, ForeignIdsAreSkipped) {
