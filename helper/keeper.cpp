@@ -105,7 +105,7 @@ void Keeper::pass(const std::optional<VariroInput>& input, const Reply& reply) {
   if (lookUps_ == LookUps::inPass) {
     if (!pass.lookUpCut.empty()) {
       std::vector<std::string> addresses = machine_->lookUp(pass.lookUpCut);
-      file_.kept = VariroDaemon::addingCut(file_.kept, addresses);
+      file_.kept = VariroDaemon::addingCut(std::move(file_.kept), addresses);
       pass.kept = file_.kept;
       save(clock);
     }
@@ -125,14 +125,14 @@ void Keeper::pass(const std::optional<VariroInput>& input, const Reply& reply) {
 
 void Keeper::addCut(const std::vector<std::string>& addresses) {
   if (removed_) return;
-  file_.kept = VariroDaemon::addingCut(file_.kept, addresses);
+  file_.kept = VariroDaemon::addingCut(std::move(file_.kept), addresses);
   pass();
 }
 
 VariroHelper::Status Keeper::status() const {
   VariroDaemon::Pass pass =
       VariroDaemon::pass(file_.kept, std::nullopt, machine_->clock(), machine_->calendar());
-  return VariroDaemon::status(pass, problem());
+  return VariroDaemon::status(std::move(pass), problem());
 }
 
 std::optional<std::string> Keeper::removalRefusal() const {
