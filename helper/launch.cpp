@@ -357,7 +357,10 @@ std::optional<std::string> statusText(const VariroHelper::Status& status) {
 }
 
 void printStatus(const VariroHelper::Status& status) {
-  if (std::optional<std::string> text = statusText(status)) writeOut(*text + "\n");
+  if (std::optional<std::string> text = statusText(status)) {
+    text->push_back('\n');
+    writeOut(*text);
+  }
 }
 
 }  // namespace kova::Launch
