@@ -235,106 +235,52 @@ std::vector<std::string> expand(const std::vector<std::string>& domains) {
   return expandViews(views);
 }
 
-namespace {
-
-// The keys of `companions` in ascending order, each with its companions, so that a domain is
-// looked up as a view, without making a text of it.
-const std::vector<std::pair<std::string_view, const std::vector<std::string>*>>& companionKeys() {
-  static const auto keys = [] {
-    std::vector<std::pair<std::string_view, const std::vector<std::string>*>> out;
-    for (const auto& [key, others] : companions()) out.emplace_back(key, &others);
-    return out;
-  }();
-  return keys;
-}
-
-}  // namespace
-
 std::vector<std::string> expandViews(std::span<const std::string_view> domains) {
-  // Each entry is normalized once; one that is bare already (kept lists hold only such) is taken
-  // as it stands, as a view. The others are held in `normalized`, whose room is reserved for all
-  // of them so that views into it stay valid.
-  std::vector<std::string> normalized;
-  std::vector<std::string_view> bare;
+  // Each entry is normalized once. The names come in sorted runs, one for the domains, one for
+  // each prefix and one for the companions, which are merged rather than sorted together.
+  std::vector<std::string> bare;
   bare.reserve(domains.size());
   for (std::string_view entry : domains) {
-    if (isBare(entry)) {
-      if (isUsable(entry)) bare.push_back(entry);
-      continue;
-    }
-    if (normalized.capacity() == 0) normalized.reserve(domains.size());
-    if (std::optional<std::string> d = normalize(entry)) {
-      normalized.push_back(std::move(*d));
-      bare.push_back(normalized.back());
-    }
+    if (std::optional<std::string> d = normalize(entry)) bare.push_back(std::move(*d));
   }
   if (!std::is_sorted(bare.begin(), bare.end())) std::sort(bare.begin(), bare.end());
   bare.erase(std::unique(bare.begin(), bare.end()), bare.end());
 
-  const auto& keys = companionKeys();
+  const auto& table = companions();
   std::vector<std::string> others;
-  for (std::string_view d : bare) {
-    auto it = std::lower_bound(keys.begin(), keys.end(), d,
-                               [](const auto& key, std::string_view name) { return key.first < name; });
-    if (it == keys.end() || it->first != d) continue;
-    for (const std::string& c : *it->second) {
-      others.push_back(c);
-      others.push_back("www." + c);
+  for (const std::string& d : bare) {
+    if (auto it = table.find(d); it != table.end()) {
+      for (const std::string& c : it->second) {
+        others.push_back(c);
+        others.push_back("www." + c);
+      }
     }
   }
   std::sort(others.begin(), others.end());
 
-  // The names come in four ascending runs: the domains, "m." and "www." before each, and the
-  // companions. They are merged as views; the made names are then moved into the result, and
-  // the domains copied into it, each name once.
-  auto prefixed = [](std::string_view prefix, std::string_view d) {
-    std::string name;
-    name.reserve(prefix.size() + d.size());
-    name += prefix;
-    name += d;
-    return name;
-  };
-  std::vector<std::string> withM;
-  std::vector<std::string> withWWW;
-  withM.reserve(bare.size());
-  withWWW.reserve(bare.size());
-  for (std::string_view d : bare) {
-    withM.push_back(prefixed("m.", d));
-    withWWW.push_back(prefixed("www.", d));
-  }
-  // A name to take: a view of a domain, or a made name to move.
-  struct Name {
-    std::string_view text;
-    std::string* made;
-  };
-  auto views = [](std::vector<std::string>& run) {
-    std::vector<Name> out;
-    out.reserve(run.size());
-    for (std::string& name : run) out.push_back(Name{name, &name});
-    return out;
-  };
-  auto less = [](const Name& a, const Name& b) { return a.text < b.text; };
-  std::vector<Name> domainNames;
-  domainNames.reserve(bare.size());
-  for (std::string_view d : bare) domainNames.push_back(Name{d, nullptr});
-  auto merged = [&](const std::vector<Name>& a, const std::vector<Name>& b) {
-    std::vector<Name> out;
-    out.reserve(a.size() + b.size());
-    std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), less);
-    return out;
-  };
-  std::vector<Name> all = merged(merged(domainNames, views(withM)), merged(views(withWWW), views(others)));
-
-  std::vector<std::string> hosts;
-  hosts.reserve(all.size());
-  for (const Name& name : all) {
-    if (!hosts.empty() && hosts.back() == name.text) continue;
-    if (name.made != nullptr) {
-      hosts.push_back(std::move(*name.made));
-    } else {
-      hosts.emplace_back(name.text);
+  auto prefixed = [&](std::string_view prefix) {
+    std::vector<std::string> run;
+    run.reserve(bare.size());
+    for (const std::string& d : bare) {
+      std::string name;
+      name.reserve(prefix.size() + d.size());
+      name += prefix;
+      name += d;
+      run.push_back(std::move(name));
     }
-  }
+    return run;
+  };
+  auto merged = [](std::vector<std::string> a, std::vector<std::string> b) {
+    std::vector<std::string> out;
+    out.reserve(a.size() + b.size());
+    std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
+               std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()), std::back_inserter(out));
+    return out;
+  };
+  std::vector<std::string> withM = prefixed("m.");
+  std::vector<std::string> withWWW = prefixed("www.");
+  std::vector<std::string> hosts = merged(merged(std::move(bare), std::move(withM)), merged(std::move(withWWW), std::move(others)));
+  hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
   return hosts;
 }
 
