@@ -90,7 +90,8 @@ void Keeper::pass(const std::optional<VariroInput>& input, const Reply& reply) {
   // A removed helper keeps nothing in force and writes nothing any more.
   if (removed_) return;
   const VariroDaemon::Clock clock = machine_->clock();
-  VariroDaemon::Pass pass = VariroDaemon::pass(file_.kept, input, clock, machine_->calendar());
+  const Calendar calendar = machine_->calendar();
+  VariroDaemon::Pass pass = VariroDaemon::pass(file_.kept, input, clock, calendar);
 
   if (last_ && (pass.isOn != last_->isOn || pass.isHard != last_->isHard ||
                 pass.hosts.size() != last_->hosts.size())) {
@@ -119,6 +120,7 @@ void Keeper::pass(const std::optional<VariroInput>& input, const Reply& reply) {
   // Only the latest deadline of each timer counts; whichever fires first runs the next pass.
   const double delay = VariroDaemon::delay(pass, clock.wall);
   last_ = std::move(pass);
+  lastCalendar_ = calendar;
   if (timer_) timer_->schedule(delay);
   if (steady_) steady_->schedule(delay);
 }
@@ -130,8 +132,17 @@ void Keeper::addCut(const std::vector<std::string>& addresses) {
 }
 
 VariroHelper::Status Keeper::status() const {
-  VariroDaemon::Pass pass =
-      VariroDaemon::pass(file_.kept, std::nullopt, machine_->clock(), machine_->calendar());
+  const VariroDaemon::Clock clock = machine_->clock();
+  const Calendar calendar = machine_->calendar();
+  // At the very clock reading and in the calendar of the last pass, over the input it kept, a
+  // pass finds the holds, names and apps of that pass again: the holds it renewed stay as they
+  // are, and what ended had gone already. A one-shot command asks right after its pass, so the
+  // pass is not worked out twice.
+  if (last_ && !removed_ && last_->kept.clock == clock && file_.kept.clock == clock && lastCalendar_ == calendar &&
+      file_.kept.input == last_->kept.input) {
+    return VariroDaemon::status(*last_, problem());
+  }
+  VariroDaemon::Pass pass = VariroDaemon::pass(file_.kept, std::nullopt, clock, calendar);
   return VariroDaemon::status(std::move(pass), problem());
 }
 

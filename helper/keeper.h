@@ -59,6 +59,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/calendar.h"
 #include "core/shieldhelper/daemon_clock.h"
 #include "core/shieldhelper/daemon_pass.h"
 #include "core/shieldhelper/helper_status.h"
@@ -187,6 +188,7 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
   std::unique_ptr<PassTimer> timer_;   // on the wall clock; from `start` until `remove`
   std::unique_ptr<PassTimer> steady_;  // on the monotonic clock; likewise
   std::optional<VariroDaemon::Pass> last_;
+  std::optional<Calendar> lastCalendar_;  // the calendar `last_` was worked out in
   std::unique_ptr<LookUpWorker> lookUp_;  // made with the first background look-up
 };
 

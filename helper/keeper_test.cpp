@@ -548,6 +548,25 @@ TEST(Keeper, StatusEvaluatesTheKeptStateWithoutEffects) {
   EXPECT_EQ(keeper.last(), std::nullopt);
 }
 
+TEST(Keeper, StatusRightAfterAPassIsThatOfAPassOverWhatItKept) {
+  const VariroInput inputs[] = {hardSchedule({"a.test", "x.com"}),
+                                deepWork({"a.test"}, {MacApp{"com.example.chat", "Chat"}}), nothing()};
+  for (const VariroInput& input : inputs) {
+    DryKeeper dry;
+    dry.pass(input);
+    VariroHelper::Status after = dry.status();
+    // A keeper that starts over the state file has no last pass: it works the status out anew.
+    dry.start();
+    EXPECT_EQ(dry.status(), after);
+  }
+  // A moment later the status is worked out again: the hold has ended.
+  DryKeeper dry;
+  dry.pass(hardSchedule({"a.test"}));
+  EXPECT_EQ(dry.status().holds.size(), 1u);
+  dry.at(3600);
+  EXPECT_EQ(dry.status(), (VariroHelper::Status{2, {}, 0, 0, std::nullopt}));
+}
+
 TEST(Keeper, RunOnQueueReturnsAnswersAndErrorsInOrder) {
   asio::io_context queue;
   std::vector<int> order;
