@@ -98,7 +98,7 @@ void Keeper::pass(const std::optional<VariroInput>& input, const Reply& reply) {
     machine_->log(blockingLine(pass));
   }
   file_.kept = pass.kept;
-  writeHosts(pass.hosts);
+  writeHosts(pass.hosts, last_ && pass.hosts == last_->hosts);
   save(clock);
 
   if (reply) reply(VariroDaemon::status(pass, problem()));
@@ -215,16 +215,27 @@ void Keeper::failedSave(double now) {
   if (logLimit_.allows("state", now)) machine_->log(std::string(stateLogText));
 }
 
-void Keeper::writeHosts(const std::vector<std::string>& names) {
+void Keeper::writeHosts(const std::vector<std::string>& names, bool sameNames) {
   const std::string path = machine_->hostsPath();
   Files::Hosts hosts;
   try {
     // Lifting the block only ever shrinks the file: it is read whatever its size.
     hosts = Files::readHosts(path, names.empty() ? Files::noLimit : Files::hostsLimit);
   } catch (const Files::Error&) {
+    hostsLeft_.reset();
     hostsProblem_ = std::string(hostsProblemText);
     return;
   }
+  // The same names over the text the last call left: the section is what that call made of them.
+  if (sameNames && hosts.exists && hostsLeft_ && hosts.text == *hostsLeft_) {
+    if (hostsLeftFits_) {
+      hostsProblem_.reset();
+    } else {
+      hostsProblem_ = std::string(hostsProblemText);
+    }
+    return;
+  }
+  hostsLeft_.reset();
   bool fits = true;
   std::string text = HostsFile::render(names, hosts.text);
   if (!names.empty() && text.size() > Files::hostsLimit) {
@@ -233,9 +244,18 @@ void Keeper::writeHosts(const std::vector<std::string>& names) {
     fits = false;
     text = HostsFile::render(fitting(names, HostsFile::render({}, hosts.text).size()), hosts.text);
   }
-  // No hosts file is made just to hold nothing.
+  // No hosts file is made just to hold nothing. A file that holds all it can already still lacks
+  // the names that did not fit.
   if ((hosts.exists && text == hosts.text) || (!hosts.exists && names.empty())) {
-    hostsProblem_.reset();
+    if (fits) {
+      hostsProblem_.reset();
+    } else {
+      hostsProblem_ = std::string(hostsProblemText);
+    }
+    if (hosts.exists) {
+      hostsLeft_ = std::move(text);
+      hostsLeftFits_ = fits;
+    }
     return;
   }
   std::optional<std::string> bytes =
@@ -258,6 +278,8 @@ void Keeper::writeHosts(const std::vector<std::string>& names) {
   machine_->log("Wrote " + std::to_string(names.size()) + " names to the hosts file.");
   machine_->runWithoutInput("/usr/bin/dscacheutil", {"-flushcache"});
   machine_->runWithoutInput("/usr/bin/killall", {"-HUP", "mDNSResponder"});
+  hostsLeft_ = std::move(text);
+  hostsLeftFits_ = fits;
 }
 
 void Keeper::lookUpCut(const VariroDaemon::Pass& pass) {

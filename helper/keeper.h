@@ -165,8 +165,9 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
   void save(const VariroDaemon::Clock& clock);
   // Sets the state problem and logs it (at most once a minute).
   void failedSave(double now);
-  // Brings the hosts file's section to these names; sets `hostsProblem_`.
-  void writeHosts(const std::vector<std::string>& names);
+  // Brings the hosts file's section to these names; sets `hostsProblem_`. `sameNames`: the names
+  // are those of the call before, so a file still as that call left it is current as it stands.
+  void writeHosts(const std::vector<std::string>& names, bool sameNames = false);
   // Hands the pass's newly blocked names to the look-up thread, whose addresses come back
   // through `addCut` on the queue.
   void lookUpCut(const VariroDaemon::Pass& pass);
@@ -182,6 +183,10 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
   std::optional<StateFile> saved_;
   double savedAt_ = 0;
   std::optional<std::string> hostsProblem_;
+  // The hosts file's text as the last `writeHosts` left it current, and whether all its names
+  // fitted; none after a failure.
+  std::optional<std::string> hostsLeft_;
+  bool hostsLeftFits_ = true;
   std::optional<std::string> stateProblem_;
   PacketFilterRunner::Filter filter_;
   AppCloser::Asked asked_;
