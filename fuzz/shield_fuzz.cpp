@@ -348,9 +348,16 @@ void runPasses(const VariroInput& input, const VariroDaemon::Clock& first, const
   for (const auto& a : gathered.cutAddresses) SHIELD_CHECK(PacketFilter::isPublic(a));
   checkRules(gathered.tableAddresses());
 
+  // Right after a pass, at its clock, a pass over what it kept finds its holds, names and apps
+  // again: the keeper's status rests on it.
+  VariroDaemon::Pass repeated = VariroDaemon::pass(gathered, std::nullopt, first, calendar);
+  SHIELD_CHECK(VariroDaemon::status(repeated, std::nullopt) == VariroDaemon::status(p1, std::nullopt));
+
   VariroDaemon::Pass p2 = VariroDaemon::pass(gathered, secondInput, second, calendar);
   checkPass(p2, second);
   checkHosts(p2.hosts, HostsFile::render(p1.hosts, hosts));
+  SHIELD_CHECK(VariroDaemon::status(VariroDaemon::pass(p2.kept, std::nullopt, second, calendar), std::nullopt) ==
+               VariroDaemon::status(p2, std::nullopt));
 
   std::optional<std::string> refusal = VariroDaemon::removalRefusal(p2.kept, second, calendar);
   bool held = std::any_of(p2.kept.input.holds.begin(), p2.kept.input.holds.end(),

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "core/base/atomic_file.h"
@@ -115,6 +118,25 @@ const std::string_view defaultHosts =
     "255.255.255.255\tbroadcasthost\n"
     "::1             localhost\n";
 
+namespace {
+
+// Whether every byte is ASCII, tested eight at a time: a hosts file nearly always is, and then
+// it is UTF-8 without decoding a character.
+bool isASCII(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  uint64_t high = 0;
+  for (; end - p >= 8; p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    high |= word;
+  }
+  for (; p != end; ++p) high |= static_cast<unsigned char>(*p);
+  return (high & 0x8080808080808080u) == 0;
+}
+
+}  // namespace
+
 Hosts readHosts(const std::string& path, std::size_t limit) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
@@ -131,7 +153,7 @@ Hosts readHosts(const std::string& path, std::size_t limit) {
   if (!bytes) throw Error(Failure::unreadable);
   if (bytes->size() > limit) throw Error(Failure::tooLarge);
   Hosts hosts;
-  if (unicode::isValidUTF8(*bytes)) {
+  if (isASCII(*bytes) || unicode::isValidUTF8(*bytes)) {
     hosts.text = std::move(*bytes);
     hosts.encoding = Encoding::utf8;
   } else {

@@ -90,14 +90,15 @@ void Keeper::pass(const std::optional<VariroInput>& input, const Reply& reply) {
   // A removed helper keeps nothing in force and writes nothing any more.
   if (removed_) return;
   const VariroDaemon::Clock clock = machine_->clock();
-  VariroDaemon::Pass pass = VariroDaemon::pass(file_.kept, input, clock, machine_->calendar());
+  const Calendar calendar = machine_->calendar();
+  VariroDaemon::Pass pass = VariroDaemon::pass(file_.kept, input, clock, calendar);
 
   if (last_ && (pass.isOn != last_->isOn || pass.isHard != last_->isHard ||
                 pass.hosts.size() != last_->hosts.size())) {
     machine_->log(blockingLine(pass));
   }
   file_.kept = pass.kept;
-  writeHosts(pass.hosts);
+  writeHosts(pass.hosts, last_ && pass.hosts == last_->hosts);
   save(clock);
 
   if (reply) reply(VariroDaemon::status(pass, problem()));
@@ -105,7 +106,7 @@ void Keeper::pass(const std::optional<VariroInput>& input, const Reply& reply) {
   if (lookUps_ == LookUps::inPass) {
     if (!pass.lookUpCut.empty()) {
       std::vector<std::string> addresses = machine_->lookUp(pass.lookUpCut);
-      file_.kept = VariroDaemon::addingCut(file_.kept, addresses);
+      file_.kept = VariroDaemon::addingCut(std::move(file_.kept), addresses);
       pass.kept = file_.kept;
       save(clock);
     }
@@ -119,20 +120,30 @@ void Keeper::pass(const std::optional<VariroInput>& input, const Reply& reply) {
   // Only the latest deadline of each timer counts; whichever fires first runs the next pass.
   const double delay = VariroDaemon::delay(pass, clock.wall);
   last_ = std::move(pass);
+  lastCalendar_ = calendar;
   if (timer_) timer_->schedule(delay);
   if (steady_) steady_->schedule(delay);
 }
 
 void Keeper::addCut(const std::vector<std::string>& addresses) {
   if (removed_) return;
-  file_.kept = VariroDaemon::addingCut(file_.kept, addresses);
+  file_.kept = VariroDaemon::addingCut(std::move(file_.kept), addresses);
   pass();
 }
 
 VariroHelper::Status Keeper::status() const {
-  VariroDaemon::Pass pass =
-      VariroDaemon::pass(file_.kept, std::nullopt, machine_->clock(), machine_->calendar());
-  return VariroDaemon::status(pass, problem());
+  const VariroDaemon::Clock clock = machine_->clock();
+  const Calendar calendar = machine_->calendar();
+  // At the very clock reading and in the calendar of the last pass, over the input it kept, a
+  // pass finds the holds, names and apps of that pass again: the holds it renewed stay as they
+  // are, and what ended had gone already. A one-shot command asks right after its pass, so the
+  // pass is not worked out twice.
+  if (last_ && !removed_ && last_->kept.clock == clock && file_.kept.clock == clock && lastCalendar_ == calendar &&
+      file_.kept.input == last_->kept.input) {
+    return VariroDaemon::status(*last_, problem());
+  }
+  VariroDaemon::Pass pass = VariroDaemon::pass(file_.kept, std::nullopt, clock, calendar);
+  return VariroDaemon::status(std::move(pass), problem());
 }
 
 std::optional<std::string> Keeper::removalRefusal() const {
@@ -204,16 +215,27 @@ void Keeper::failedSave(double now) {
   if (logLimit_.allows("state", now)) machine_->log(std::string(stateLogText));
 }
 
-void Keeper::writeHosts(const std::vector<std::string>& names) {
+void Keeper::writeHosts(const std::vector<std::string>& names, bool sameNames) {
   const std::string path = machine_->hostsPath();
   Files::Hosts hosts;
   try {
     // Lifting the block only ever shrinks the file: it is read whatever its size.
     hosts = Files::readHosts(path, names.empty() ? Files::noLimit : Files::hostsLimit);
   } catch (const Files::Error&) {
+    hostsLeft_.reset();
     hostsProblem_ = std::string(hostsProblemText);
     return;
   }
+  // The same names over the text the last call left: the section is what that call made of them.
+  if (sameNames && hosts.exists && hostsLeft_ && hosts.text == *hostsLeft_) {
+    if (hostsLeftFits_) {
+      hostsProblem_.reset();
+    } else {
+      hostsProblem_ = std::string(hostsProblemText);
+    }
+    return;
+  }
+  hostsLeft_.reset();
   bool fits = true;
   std::string text = HostsFile::render(names, hosts.text);
   if (!names.empty() && text.size() > Files::hostsLimit) {
@@ -222,9 +244,18 @@ void Keeper::writeHosts(const std::vector<std::string>& names) {
     fits = false;
     text = HostsFile::render(fitting(names, HostsFile::render({}, hosts.text).size()), hosts.text);
   }
-  // No hosts file is made just to hold nothing.
+  // No hosts file is made just to hold nothing. A file that holds all it can already still lacks
+  // the names that did not fit.
   if ((hosts.exists && text == hosts.text) || (!hosts.exists && names.empty())) {
-    hostsProblem_.reset();
+    if (fits) {
+      hostsProblem_.reset();
+    } else {
+      hostsProblem_ = std::string(hostsProblemText);
+    }
+    if (hosts.exists) {
+      hostsLeft_ = std::move(text);
+      hostsLeftFits_ = fits;
+    }
     return;
   }
   std::optional<std::string> bytes =
@@ -247,6 +278,8 @@ void Keeper::writeHosts(const std::vector<std::string>& names) {
   machine_->log("Wrote " + std::to_string(names.size()) + " names to the hosts file.");
   machine_->runWithoutInput("/usr/bin/dscacheutil", {"-flushcache"});
   machine_->runWithoutInput("/usr/bin/killall", {"-HUP", "mDNSResponder"});
+  hostsLeft_ = std::move(text);
+  hostsLeftFits_ = fits;
 }
 
 void Keeper::lookUpCut(const VariroDaemon::Pass& pass) {

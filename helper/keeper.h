@@ -59,6 +59,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/calendar.h"
 #include "core/shieldhelper/daemon_clock.h"
 #include "core/shieldhelper/daemon_pass.h"
 #include "core/shieldhelper/helper_status.h"
@@ -164,8 +165,9 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
   void save(const VariroDaemon::Clock& clock);
   // Sets the state problem and logs it (at most once a minute).
   void failedSave(double now);
-  // Brings the hosts file's section to these names; sets `hostsProblem_`.
-  void writeHosts(const std::vector<std::string>& names);
+  // Brings the hosts file's section to these names; sets `hostsProblem_`. `sameNames`: the names
+  // are those of the call before, so a file still as that call left it is current as it stands.
+  void writeHosts(const std::vector<std::string>& names, bool sameNames = false);
   // Hands the pass's newly blocked names to the look-up thread, whose addresses come back
   // through `addCut` on the queue.
   void lookUpCut(const VariroDaemon::Pass& pass);
@@ -181,12 +183,17 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
   std::optional<StateFile> saved_;
   double savedAt_ = 0;
   std::optional<std::string> hostsProblem_;
+  // The hosts file's text as the last `writeHosts` left it current, and whether all its names
+  // fitted; none after a failure.
+  std::optional<std::string> hostsLeft_;
+  bool hostsLeftFits_ = true;
   std::optional<std::string> stateProblem_;
   PacketFilterRunner::Filter filter_;
   AppCloser::Asked asked_;
   std::unique_ptr<PassTimer> timer_;   // on the wall clock; from `start` until `remove`
   std::unique_ptr<PassTimer> steady_;  // on the monotonic clock; likewise
   std::optional<VariroDaemon::Pass> last_;
+  std::optional<Calendar> lastCalendar_;  // the calendar `last_` was worked out in
   std::unique_ptr<LookUpWorker> lookUp_;  // made with the first background look-up
 };
 

@@ -258,6 +258,12 @@ TEST(Keeper, AHostsFileReadAsLatin1IsWrittenBackInLatin1) {
   dry.pass(deepWork({"a.test"}));
   EXPECT_EQ(dry.hosts(), user + HostsFile::render({"a.test", "m.a.test", "www.a.test"}, ""));
   EXPECT_EQ(dry.status().problem, std::nullopt);
+  // Read back as it was written, the file is current: the next pass leaves it alone.
+  dry.fresh();
+  dry.at(10);
+  dry.pass();
+  EXPECT_EQ(dry.fresh().find("Wrote"), std::string::npos);
+  EXPECT_EQ(dry.hosts(), user + HostsFile::render({"a.test", "m.a.test", "www.a.test"}, ""));
 }
 
 TEST(Keeper, ProblemsAreReportedHostsFirstThenStateThenFilter) {
@@ -548,6 +554,25 @@ TEST(Keeper, StatusEvaluatesTheKeptStateWithoutEffects) {
   EXPECT_EQ(keeper.last(), std::nullopt);
 }
 
+TEST(Keeper, StatusRightAfterAPassIsThatOfAPassOverWhatItKept) {
+  const VariroInput inputs[] = {hardSchedule({"a.test", "x.com"}),
+                                deepWork({"a.test"}, {MacApp{"com.example.chat", "Chat"}}), nothing()};
+  for (const VariroInput& input : inputs) {
+    DryKeeper dry;
+    dry.pass(input);
+    VariroHelper::Status after = dry.status();
+    // A keeper that starts over the state file has no last pass: it works the status out anew.
+    dry.start();
+    EXPECT_EQ(dry.status(), after);
+  }
+  // A moment later the status is worked out again: the hold has ended.
+  DryKeeper dry;
+  dry.pass(hardSchedule({"a.test"}));
+  EXPECT_EQ(dry.status().holds.size(), 1u);
+  dry.at(3600);
+  EXPECT_EQ(dry.status(), (VariroHelper::Status{2, {}, 0, 0, std::nullopt}));
+}
+
 TEST(Keeper, RunOnQueueReturnsAnswersAndErrorsInOrder) {
   asio::io_context queue;
   std::vector<int> order;
@@ -606,6 +631,12 @@ TEST(KeeperHosts, TheFileNeverOutgrowsItsReaderAndABlockOfAnySizeIsLifted) {
   EXPECT_NO_THROW(Files::readHosts(path));
   EXPECT_GT(HostsFile::listed(written).size(), 1000u);
   EXPECT_EQ(written.rfind(user, 0), 0u);
+  // The next pass finds the file holding all it can: the names that did not fit are still not
+  // blocked, and the problem stays.
+  dry.at(1);
+  dry.pass();
+  EXPECT_EQ(dry.hosts(), written);
+  EXPECT_EQ(dry.keeper->problem(), std::string(Keeper::hostsProblemText));
 
   // A file grown past the reader's limit all the same (by an older helper) still has its
   // section taken out, whole, by the removal.

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string_view>
 #include <utility>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "core/base/calendar.h"
 #include "core/base/date.h"
@@ -134,11 +134,49 @@ int remove(const DryMachine& machine) {
   return exitSuccess;
 }
 
-// A point in time of the status's JSON, a number of seconds since the reference moment, as ISO
-// 8601 text.
-void writeAsISO(nlohmann::json& object, const char* key) {
-  auto found = object.find(key);
-  if (found != object.end() && found->is_number()) *found = formatISO8601(Date(found->get<double>()));
+// Where a value of the status's JSON stands, for the points in time written as ISO 8601 text:
+// the holds' "start" and "until", and their lists' "modifiedAt".
+enum class Place { top, holds, hold, lists, list, other };
+
+// The value written with the keys of each object in ascending byte order (the order a
+// JSON tree of nlohmann keeps), the points in time of its place as ISO 8601 text.
+void writeSorted(json::Writer& writer, const json::Value& value, Place place) {
+  switch (value.kind()) {
+    case json::Kind::object: {
+      std::vector<std::pair<std::string_view, json::Value>> members;
+      for (auto member : value.object()) members.push_back(member);
+      std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      writer.beginObject();
+      for (const auto& [key, member] : members) {
+        writer.key(key);
+        const bool isDate = (place == Place::hold && (key == "start" || key == "until")) ||
+                            (place == Place::list && key == "modifiedAt");
+        if (isDate && member.kind() == json::Kind::number) {
+          writer.string(formatISO8601(Date(member.number())));
+          continue;
+        }
+        Place inner = Place::other;
+        if (place == Place::top && key == "holds") inner = Place::holds;
+        if (place == Place::hold && key == "lists") inner = Place::lists;
+        writeSorted(writer, member, inner);
+      }
+      writer.endObject();
+      break;
+    }
+    case json::Kind::array: {
+      const Place inner = place == Place::holds ? Place::hold : place == Place::lists ? Place::list : Place::other;
+      writer.beginArray();
+      for (json::Value element : value.array()) writeSorted(writer, element, inner);
+      writer.endArray();
+      break;
+    }
+    case json::Kind::string:
+      writer.string(value.string());
+      break;
+    default:
+      writer.value(value);
+      break;
+  }
 }
 
 }  // namespace
@@ -305,30 +343,24 @@ int dry(const DryMachine& machine, const std::vector<std::string>& arguments) {
 
 std::optional<std::string> statusText(const VariroHelper::Status& status) {
   try {
-    json::Writer writer;
-    status.writeJSON(writer);
-    nlohmann::json tree = nlohmann::json::parse(writer.text());
-    auto holds = tree.find("holds");
-    if (holds != tree.end() && holds->is_array()) {
-      for (nlohmann::json& hold : *holds) {
-        if (!hold.is_object()) continue;
-        writeAsISO(hold, "start");
-        writeAsISO(hold, "until");
-        auto lists = hold.find("lists");
-        if (lists == hold.end() || !lists->is_array()) continue;
-        for (nlohmann::json& list : *lists) {
-          if (list.is_object()) writeAsISO(list, "modifiedAt");
-        }
-      }
-    }
-    return json::writeTree(tree, true);
+    // Written compact first, then read back and written pretty: a status holds full copies of
+    // its lists, so no tree of it is built.
+    json::Writer compact;
+    status.writeJSON(compact);
+    json::Document document = json::Document::parse(compact.text());
+    json::Writer pretty(true);
+    writeSorted(pretty, document.root(), Place::top);
+    return pretty.take();
   } catch (const std::exception&) {
     return std::nullopt;
   }
 }
 
 void printStatus(const VariroHelper::Status& status) {
-  if (std::optional<std::string> text = statusText(status)) writeOut(*text + "\n");
+  if (std::optional<std::string> text = statusText(status)) {
+    text->push_back('\n');
+    writeOut(*text);
+  }
 }
 
 }  // namespace kova::Launch

@@ -187,7 +187,34 @@ bool isASCII(std::string_view s) {
   return true;
 }
 
+// Whether the text needs no escape and no repair: printable ASCII other than the quote and the
+// backslash, tested eight bytes at a time (most texts written are such names and identifiers).
+bool isPlain(std::string_view s) {
+  constexpr uint64_t ones = 0x0101010101010101u;
+  constexpr uint64_t highs = 0x8080808080808080u;
+  // A byte below n (n at most 0x80) in the word: the high bit of (byte - n) without that of byte.
+  auto below = [](uint64_t w, uint64_t n) { return (w - ones * n) & ~w & highs; };
+  const char* p = s.data();
+  const char* end = p + s.size();
+  for (; end - p >= 8; p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if ((w & highs) | below(w, 0x20) | below(w ^ (ones * '"'), 1) | below(w ^ (ones * '\\'), 1)) return false;
+  }
+  for (; p != end; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
 void appendQuoted(std::string& out, std::string_view s) {
+  if (isPlain(s)) {
+    out.push_back('"');
+    out.append(s);
+    out.push_back('"');
+    return;
+  }
   if (isASCII(s) || simdjson::validate_utf8(s.data(), s.size())) {
     appendEscaped(out, s);
   } else {

@@ -430,6 +430,29 @@ TEST(JsonStrings, EscapesOnlyWhatJsonRequires) {
   }
 }
 
+// Texts are tested for escapes eight bytes at a time: a byte that needs one is found at any
+// place of a word and of the rest after the last whole word, and the bytes next to the limits
+// (0x1f and 0x20, 0x7f and 0x80) fall on their sides.
+TEST(JsonStrings, EscapesWhereverTheByteStands) {
+  struct Case {
+    std::string byte;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"\"", "\\\""}, {"\\", "\\\\"}, {"\n", "\\n"}, {"\x01", "\\u0001"}, {"\x1f", "\\u001f"},
+      {std::string(1, '\0'), "\\u0000"}, {" ", " "}, {"\x7f", "\x7f"}, {"!", "!"}, {"#", "#"},
+      {"[", "["}, {"]", "]"}, {"\xc3\xa9", "\xc3\xa9"}, {"\x80", "\xEF\xBF\xBD"}, {"\xff", "\xEF\xBF\xBD"},
+  };
+  const std::string around = "abcdefghijklmnopqrstu";
+  for (const auto& c : cases) {
+    for (std::size_t at = 0; at <= around.size(); ++at) {
+      SCOPED_TRACE(c.written + " at " + std::to_string(at));
+      std::string text = around.substr(0, at) + c.byte + around.substr(at);
+      EXPECT_EQ(json::quoted(text), "\"" + around.substr(0, at) + c.written + around.substr(at) + "\"");
+    }
+  }
+}
+
 TEST(JsonStrings, EveryByteRoundTrips) {
   std::string all;
   for (int c = 0; c < 0x80; ++c) all.push_back(static_cast<char>(c));

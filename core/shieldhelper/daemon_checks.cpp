@@ -22,16 +22,28 @@ BlockList sanitizedList(const BlockList& list, std::string id) {
   // The names and identifiers seen so far, as sorted views: into `out.domains`, whose capacity
   // is reserved at the most it keeps so that it never moves, and into the input's apps.
   out.domains.reserve(std::min(list.domains.size(), domainsKept));
-  std::vector<std::string_view> seenDomains;
+  // Most lists repeat no domain: the usable ones are taken up to the limits as if none repeated,
+  // and only when sorting them shows a repeat are they taken again one by one.
   std::size_t looked = 0;
   for (const auto& entry : list.domains) {
     if (looked++ == domainsLookedAt || out.domains.size() == domainsKept) break;
-    auto domain = VariroSites::normalize(entry);
-    if (!domain) continue;
-    auto at = std::lower_bound(seenDomains.begin(), seenDomains.end(), std::string_view(*domain));
-    if (at != seenDomains.end() && *at == *domain) continue;
-    out.domains.push_back(std::move(*domain));
-    seenDomains.insert(at, out.domains.back());
+    if (auto domain = VariroSites::normalize(entry)) out.domains.push_back(std::move(*domain));
+  }
+  std::vector<std::string_view> seenDomains(out.domains.begin(), out.domains.end());
+  std::sort(seenDomains.begin(), seenDomains.end());
+  if (std::adjacent_find(seenDomains.begin(), seenDomains.end()) != seenDomains.end()) {
+    out.domains.clear();
+    seenDomains.clear();
+    looked = 0;
+    for (const auto& entry : list.domains) {
+      if (looked++ == domainsLookedAt || out.domains.size() == domainsKept) break;
+      auto domain = VariroSites::normalize(entry);
+      if (!domain) continue;
+      auto at = std::lower_bound(seenDomains.begin(), seenDomains.end(), std::string_view(*domain));
+      if (at != seenDomains.end() && *at == *domain) continue;
+      out.domains.push_back(std::move(*domain));
+      seenDomains.insert(at, out.domains.back());
+    }
   }
 
   std::vector<std::string_view> seenApps;

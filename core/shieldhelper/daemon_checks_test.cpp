@@ -74,8 +74,13 @@ TEST(SanitizeTest, DomainLimits) {
     std::size_t kept;
     std::string first, last;
   };
-  Texts distinct250, lastHundredValid, valid799, valid800, repeats;
+  Texts distinct250, lastHundredValid, valid799, valid800, repeats, repeatBeforeTheCap;
   for (int i = 0; i < 250; ++i) distinct250.push_back("site" + std::to_string(i) + ".test");
+  // A repeat among the first 200 valid entries leaves room for the 201st.
+  for (int i = 0; i < 250; ++i) {
+    repeatBeforeTheCap.push_back("site" + std::to_string(i) + ".test");
+    if (i == 98) repeatBeforeTheCap.push_back("WWW.site0.test");
+  }
   for (int i = 0; i < 800; ++i) lastHundredValid.push_back("nodot" + std::to_string(i));
   for (int i = 0; i < 100; ++i) lastHundredValid.push_back("late" + std::to_string(i) + ".test");
   valid799 = Texts(799, "bad");
@@ -90,6 +95,7 @@ TEST(SanitizeTest, DomainLimits) {
       {"the 800th entry is looked at", valid799, 1, "edge.test", "edge.test"},
       {"the 801st entry is not", valid800, 0, "", ""},
       {"repeats after normalizing count once", repeats, 2, "same.test", "other.test"},
+      {"a repeat does not count towards the 200", repeatBeforeTheCap, 200, "site0.test", "site199.test"},
   };
   for (const auto& c : cases) {
     VariroInput out = VariroDaemon::sanitize(inputWithLists({list("l", c.domains)}), kNow);

@@ -25,7 +25,7 @@ Pass pass(const Kept& keptBefore, const std::optional<VariroInput>& input, const
   kept.cutAddresses = before.cutAddresses;
   kept.cutUntil = before.cutUntil;
   kept.input = input ? VariroEngine::accept(sanitize(*input, now), before.input, now, calendar) : before.input;
-  kept.input.holds = VariroEngine::holds(kept.input, now, calendar);
+  VariroEngine::renewHolds(kept.input, now, calendar);
 
   if (kept.input.deepWork && kept.input.deepWork->until <= now) kept.input.deepWork.reset();
   if (kept.input.variro.currentBreak && kept.input.variro.currentBreak->endsAt <= now) {
@@ -76,15 +76,14 @@ double delay(const Pass& pass, Date now) {
   return std::max(0.5, std::min(wait, cap));
 }
 
-Kept addingCut(const Kept& kept, const std::vector<std::string>& addresses) {
+Kept addingCut(Kept kept, const std::vector<std::string>& addresses) {
   if (!kept.cutUntil) return kept;
-  Kept out = kept;
-  std::vector<std::string> all = out.cutAddresses;
+  std::vector<std::string> all = std::move(kept.cutAddresses);
   all.insert(all.end(), addresses.begin(), addresses.end());
   all = PacketFilter::addresses(all);
   if (all.size() > cutLimit) all.resize(cutLimit);
-  out.cutAddresses = std::move(all);
-  return out;
+  kept.cutAddresses = std::move(all);
+  return kept;
 }
 
 }  // namespace kova::VariroDaemon

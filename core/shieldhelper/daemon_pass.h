@@ -55,7 +55,8 @@ double delay(const Pass& pass, Date now);
 // `kept` with looked-up addresses taken into its cut window: when a window is open (`cutUntil`
 // present, whatever its value), `cutAddresses` followed by `addresses` goes through
 // `PacketFilter::addresses` and keeps at most the first `cutLimit`; with no window open the
-// addresses are dropped and `kept` comes back unchanged.
-Kept addingCut(const Kept& kept, const std::vector<std::string>& addresses);
+// addresses are dropped and `kept` comes back unchanged. Taken by value, so that a caller that
+// gives its own state up (`std::move`) has it changed in place rather than copied.
+Kept addingCut(Kept kept, const std::vector<std::string>& addresses);
 
 }  // namespace kova::VariroDaemon

@@ -37,4 +37,14 @@ VariroHelper::Status status(const Pass& pass, std::optional<std::string> problem
   return s;
 }
 
+VariroHelper::Status status(Pass&& pass, std::optional<std::string> problem) {
+  VariroHelper::Status s;
+  s.version = VariroHelper::version;
+  s.holds = std::move(pass.kept.input.holds);
+  s.hosts = static_cast<int64_t>(pass.hosts.size());
+  s.apps = static_cast<int64_t>(pass.apps.size());
+  s.problem = std::move(problem);
+  return s;
+}
+
 }  // namespace kova::VariroDaemon

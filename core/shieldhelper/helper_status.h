@@ -42,5 +42,7 @@ namespace kova::VariroDaemon {
 // The status of a pass: version 2, the holds of `pass.kept.input`, the counts of the pass's
 // hosts and apps, and `problem` unchanged.
 VariroHelper::Status status(const Pass& pass, std::optional<std::string> problem);
+// The same from a pass given up, whose holds are moved rather than copied.
+VariroHelper::Status status(Pass&& pass, std::optional<std::string> problem);
 
 }  // namespace kova::VariroDaemon

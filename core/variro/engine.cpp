@@ -151,12 +151,15 @@ VariroState state(const VariroInput& input, Date now, const Calendar& calendar, 
   return result;
 }
 
-std::vector<VariroHold> holds(const VariroInput& input, Date now, const Calendar& calendar) {
-  VariroState current = state(input, now, calendar, 0);
+namespace {
 
+// The holds to keep after `now`: `running` (the input's holds still running) renewed by the hard
+// schedule windows in force in `current`, as `holds` describes. Only the schedule blocks of
+// `current` count, and they do not depend on the input's holds.
+std::vector<VariroHold> renewed(std::vector<VariroHold> running, const VariroInput& input, const VariroState& current) {
   std::map<std::string, VariroHold> table;
-  for (const VariroHold& hold : input.holds) {
-    if (hold.until > now) table.insert_or_assign(hold.scheduleID, hold);
+  for (VariroHold& hold : running) {
+    if (hold.until > current.now) table.insert_or_assign(hold.scheduleID, std::move(hold));
   }
 
   for (const Block& block : current.blocks) {
@@ -191,6 +194,24 @@ std::vector<VariroHold> holds(const VariroInput& input, Date now, const Calendar
   return result;
 }
 
+}  // namespace
+
+std::vector<VariroHold> holds(const VariroInput& input, Date now, const Calendar& calendar) {
+  std::vector<VariroHold> running;
+  for (const VariroHold& hold : input.holds) {
+    if (hold.until > now) running.push_back(hold);
+  }
+  return renewed(std::move(running), input, state(input, now, calendar, 0));
+}
+
+void renewHolds(VariroInput& input, Date now, const Calendar& calendar) {
+  std::vector<VariroHold> running = std::move(input.holds);
+  input.holds.clear();
+  // Without its holds the input has the same schedule blocks, and no held block copies a hold.
+  VariroState current = state(input, now, calendar, 0);
+  input.holds = renewed(std::move(running), input, current);
+}
+
 VariroInput accept(VariroInput next, const VariroInput& kept, Date now, const Calendar& calendar) {
   VariroInput result = std::move(next);
   result.holds = kept.holds;
@@ -216,8 +237,9 @@ VariroInput accept(VariroInput next, const VariroInput& kept, Date now, const Ca
     const BlockList* keptList = firstList(kept.variro.lists, s.listID);
     if (!keptList) continue;
     if (BlockList* own = firstList(result.variro.lists, s.listID)) {
-      own->domains = unionDomains(keptList->domains, own->domains);
-      own->macApps = unionApps(keptList->macApps, own->macApps);
+      // A list sent again as it was kept is its own union with it.
+      if (own->domains != keptList->domains) own->domains = unionDomains(keptList->domains, own->domains);
+      if (own->macApps != keptList->macApps) own->macApps = unionApps(keptList->macApps, own->macApps);
     } else {
       result.variro.lists.push_back(*keptList);
     }
@@ -234,15 +256,18 @@ VariroInput accept(VariroInput next, const VariroInput& kept, Date now, const Ca
 Targets targets(const VariroInput& input, const VariroState& state) {
   // A list is taken once however many blocks and holds name it; its entries are views into the
   // input, sorted and made unique once at the end.
+  // The lists taken so far, ordered by id, so that a list is compared only with those of its id.
   std::vector<const BlockList*> taken;
   std::vector<std::string_view> domains;
   std::vector<std::string_view> apps;
+  auto byID = [](const BlockList* a, const BlockList* b) { return a->id < b->id; };
   auto take = [&](const BlockList& list) {
+    auto [from, to] = std::equal_range(taken.begin(), taken.end(), &list, byID);
     // Held copies of a list mostly equal the list itself.
-    for (const BlockList* t : taken) {
-      if (t == &list || (t->id == list.id && t->domains == list.domains && t->macApps == list.macApps)) return;
+    for (auto t = from; t != to; ++t) {
+      if (*t == &list || ((*t)->domains == list.domains && (*t)->macApps == list.macApps)) return;
     }
-    taken.push_back(&list);
+    taken.insert(to, &list);
     domains.insert(domains.end(), list.domains.begin(), list.domains.end());
     for (const MacApp& app : list.macApps) apps.push_back(app.bundleID);
   };

@@ -32,6 +32,9 @@ VariroState state(const VariroInput& input, Date now, const Calendar& calendar, 
 // name, widens its lists and moves its end later, never earlier; its start stays. Sorted by
 // `until`, then by `scheduleID`.
 std::vector<VariroHold> holds(const VariroInput& input, Date now, const Calendar& calendar);
+// The same in place: `input.holds` becomes `holds(input, now, calendar)`, the holds that stay
+// moved rather than copied.
+void renewHolds(VariroInput& input, Date now, const Calendar& calendar);
 
 // The input to keep when `next` arrives from the app while `kept` is in force. The kept holds
 // always survive, whatever the app sent. While the kept input has a hard block in force, the
