@@ -201,9 +201,10 @@ nlohmann::json upcomingList(const Context& c, const RowSources& sources) {
   for (int64_t i = 0; i < upcomingDays; ++i) {
     const std::string key = DayKey::key(DayKey::adding(i, c.now, c.calendar), c.calendar);
     const DayGoals goals = Goals::dayGoals(key, c.data, c.calendar);
-    nlohmann::json entry = {{"date", key},
-                            {"deep_work_goal_minutes", goals.deepWorkMinutes},
-                            {"training_planned", goals.training}};
+    nlohmann::json entry = nlohmann::json::object();
+    entry["date"] = key;
+    entry["deep_work_goal_minutes"] = goals.deepWorkMinutes;
+    entry["training_planned"] = goals.training;
     addPlan(key, dayStatus(key, c.data, c.index, c.calendar), c.data, c.calendar, entry);
     entry["tasks"] = taskRows(key, c, sources);
     upcoming.push_back(std::move(entry));
@@ -219,7 +220,11 @@ nlohmann::json laterTasks(const Context& c) {
   std::stable_sort(later.begin(), later.end(), [](const DayTask* a, const DayTask* b) { return earlierTask(*a, *b); });
   nlohmann::json list = nlohmann::json::array();
   for (std::size_t i = 0; i < later.size() && i < laterTaskLimit; ++i) {
-    list.push_back({{"id", later[i]->id}, {"title", later[i]->title}, {"date", later[i]->day}});
+    nlohmann::json entry = nlohmann::json::object();
+    entry["id"] = later[i]->id;
+    entry["title"] = later[i]->title;
+    entry["date"] = later[i]->day;
+    list.push_back(std::move(entry));
   }
   return list;
 }

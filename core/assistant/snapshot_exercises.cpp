@@ -40,9 +40,11 @@ struct Best {
 
 nlohmann::json bestObject(const Best& best, const ExerciseDefinition& definition, const Calendar& calendar,
                           SetTexts& texts) {
-  return {{"date", DayKey::key(best.startedAt, calendar)},
-          {"best_set", texts(best.set.set.weight, best.set.set.reps, &definition)},
-          {"estimated_1rm_kg", oneDecimal(best.set.estimate)}};
+  nlohmann::json entry = nlohmann::json::object();
+  entry["date"] = DayKey::key(best.startedAt, calendar);
+  entry["best_set"] = texts(best.set.set.weight, best.set.set.reps, &definition);
+  entry["estimated_1rm_kg"] = oneDecimal(best.set.estimate);
+  return entry;
 }
 
 // The sessions by ascending start, equal starts in stored order, without copying them.
@@ -127,7 +129,9 @@ nlohmann::json exercise(const ExerciseDefinition& definition, const std::vector<
   if (!log.empty()) {
     const LiftLogEntry& last = log.back();
     nlohmann::json sets = nlohmann::json::array();
-    for (const SessionSet& set : last.exercise->doneSets()) sets.push_back(texts(set.weight, set.reps, &definition));
+    for (const SessionSet& set : last.exercise->sets) {
+      if (set.isDone()) sets.push_back(texts(set.weight, set.reps, &definition));
+    }
     entry["last_done"] = DayKey::key(last.startedAt, calendar);
     entry["last_sets"] = std::move(sets);
   }

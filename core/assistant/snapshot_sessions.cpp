@@ -47,8 +47,8 @@ nlohmann::json sessionExercise(const SessionExercise& exercise) {
 nlohmann::json sessionExercise(const SessionExercise& exercise, SetTexts& texts) {
   const ExerciseDefinition* definition = ExerciseLibrary::definition(exercise.exerciseID);
   nlohmann::json sets = nlohmann::json::array();
-  for (const SessionSet& set : exercise.doneSets()) {
-    sets.push_back(texts(set.weight, set.reps, definition));
+  for (const SessionSet& set : exercise.sets) {
+    if (set.isDone()) sets.push_back(texts(set.weight, set.reps, definition));
   }
   nlohmann::json entry = nlohmann::json::object();
   entry["exercise_id"] = exercise.exerciseID;
