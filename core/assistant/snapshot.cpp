@@ -94,8 +94,9 @@ struct RowSources {
 };
 
 nlohmann::json taskRows(const std::string& dayKey, const Context& c, const RowSources& sources) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (const TaskRow& row : sources.rows(dayKey, c)) rows.push_back(taskRow(row));
+  const std::vector<TaskRow> listed = sources.rows(dayKey, c);
+  nlohmann::json rows = arrayOf(listed.size());
+  for (const TaskRow& row : listed) rows.push_back(taskRow(row));
   return rows;
 }
 
@@ -171,8 +172,9 @@ std::vector<std::string> dayKeys(const Context& c) {
 
 nlohmann::json daysList(const Context& c, const RowSources& sources) {
   const DayLists lists = DayLists::of(c.data, c.calendar);
-  nlohmann::json days = nlohmann::json::array();
-  for (const std::string& key : dayKeys(c)) {
+  const std::vector<std::string> keys = dayKeys(c);
+  nlohmann::json days = arrayOf(keys.size());
+  for (const std::string& key : keys) {
     nlohmann::json entry = day(dayStatus(key, c.data, c.index, c.calendar), c.data, c.totals, c.now, c.calendar, lists);
     if (key >= c.historyStart) {
       nlohmann::json rows = taskRows(key, c, sources);
@@ -197,7 +199,7 @@ nlohmann::json todayObject(const Context& c, const RowSources& sources, const St
 }
 
 nlohmann::json upcomingList(const Context& c, const RowSources& sources) {
-  nlohmann::json upcoming = nlohmann::json::array();
+  nlohmann::json upcoming = arrayOf(static_cast<std::size_t>(upcomingDays));
   for (int64_t i = 0; i < upcomingDays; ++i) {
     const std::string key = DayKey::key(DayKey::adding(i, c.now, c.calendar), c.calendar);
     const DayGoals goals = Goals::dayGoals(key, c.data, c.calendar);
@@ -236,7 +238,7 @@ nlohmann::json focusSessions(const Context& c) {
   }
   std::stable_sort(recent.begin(), recent.end(),
                    [](const FocusSession* a, const FocusSession* b) { return newerFocusSession(*a, *b); });
-  nlohmann::json list = nlohmann::json::array();
+  nlohmann::json list = arrayOf(recent.size());
   for (const FocusSession* session : recent) list.push_back(focusSession(*session, c.formatter, c.now));
   return list;
 }
@@ -247,7 +249,7 @@ nlohmann::json mealsList(const Context& c) {
     if (m.day >= c.historyStart) recent.push_back(&m);
   }
   std::stable_sort(recent.begin(), recent.end(), [](const Meal* a, const Meal* b) { return newerMeal(*a, *b); });
-  nlohmann::json list = nlohmann::json::array();
+  nlohmann::json list = arrayOf(recent.size());
   for (const Meal* m : recent) list.push_back(meal(*m, c.calendar));
   return list;
 }
@@ -258,7 +260,7 @@ nlohmann::json sessionsList(const Context& c, SetTexts& texts) {
   for (std::size_t i = 0; i < newest.size(); ++i) newest[i] = i;
   std::stable_sort(newest.begin(), newest.end(),
                    [&](std::size_t a, std::size_t b) { return newerSession(c.data.sessions[a], c.data.sessions[b]); });
-  nlohmann::json list = nlohmann::json::array();
+  nlohmann::json list = arrayOf(newest.size());
   for (std::size_t i : newest) list.push_back(session(c.data.sessions[i], summaries[i], c.formatter, c.calendar, texts));
   return list;
 }
@@ -286,7 +288,7 @@ nlohmann::json exercisesList(const Context& c, SetTexts& texts) {
   const auto logs = liftLogs(c.data.sessions);
   const auto prescribed = Workouts::prescribeEach(known, 3, c.data, c.now, c.calendar);
   const std::vector<LiftLogEntry> none;
-  nlohmann::json list = nlohmann::json::array();
+  nlohmann::json list = arrayOf(known.size());
   for (std::string_view id : ids) {
     const ExerciseDefinition* definition = ExerciseLibrary::definition(id);
     if (definition == nullptr) continue;
@@ -342,7 +344,7 @@ nlohmann::json build(const AppData& data, const std::optional<Focus>& focus, con
   snapshot["favorite_meals"] = std::move(favorites);
   snapshot["sessions"] = sessionsList(c, texts);
   snapshot["exercises"] = exercisesList(c, texts);
-  nlohmann::json library = nlohmann::json::array();
+  nlohmann::json library = arrayOf(ExerciseLibrary::all().size());
   for (const ExerciseDefinition& definition : ExerciseLibrary::all()) library.push_back(libraryEntry(definition));
   snapshot["library"] = std::move(library);
   return snapshot;

@@ -128,7 +128,7 @@ nlohmann::json exercise(const ExerciseDefinition& definition, const std::vector<
   entry["sessions_logged"] = static_cast<int64_t>(log.size());
   if (!log.empty()) {
     const LiftLogEntry& last = log.back();
-    nlohmann::json sets = nlohmann::json::array();
+    nlohmann::json sets = arrayOf(last.exercise->sets.size());
     for (const SessionSet& set : last.exercise->sets) {
       if (set.isDone()) sets.push_back(texts(set.weight, set.reps, &definition));
     }
@@ -149,8 +149,8 @@ nlohmann::json exercise(const ExerciseDefinition& definition, const std::vector<
     entry["best_set_date"] = DayKey::key(top->startedAt, calendar);
     entry["estimated_1rm_kg"] = oneDecimal(top->set.estimate);
   }
-  nlohmann::json history = nlohmann::json::array();
   constexpr std::size_t kHistory = 12;
+  nlohmann::json history = arrayOf(std::min(bests.size(), kHistory));
   for (std::size_t i = bests.size() > kHistory ? bests.size() - kHistory : 0; i < bests.size(); ++i) {
     history.push_back(bestObject(bests[i], definition, calendar, texts));
   }
