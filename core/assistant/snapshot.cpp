@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string_view>
@@ -154,19 +155,31 @@ nlohmann::json programObject(const AppData& data, const std::optional<PlannedWor
           {"workouts", std::move(workouts)}};
 }
 
-// Today and every earlier day with data, newest first, the first `dayLimit`.
+// The keys of the map up to `today`, newest first, at most `dayLimit` of them.
+template <class Map>
+void newestKeys(const Map& map, const std::string& today, std::vector<const std::string*>& keys) {
+  std::size_t taken = 0;
+  for (auto it = std::make_reverse_iterator(map.upper_bound(today)); it != map.rend() && taken < dayLimit;
+       ++it, ++taken) {
+    keys.push_back(&it->first);
+  }
+}
+
+// Today and every earlier day with data, newest first, the first `dayLimit`. Every source is
+// ordered by day key, so only the newest `dayLimit` days of each can make the list.
 std::vector<std::string> dayKeys(const Context& c) {
-  std::set<std::string, std::less<>> keys;
-  const auto add = [&](const std::string& key) {
-    if (key <= c.today) keys.insert(key);
-  };
-  for (const auto& [key, record] : c.data.days) add(key);
-  for (const auto& [key, seconds] : c.index.focusSeconds) add(key);
-  for (const auto& [key, count] : c.index.workouts) add(key);
-  for (const auto& [key, totals] : c.totals) add(key);
-  keys.insert(c.today);
+  std::vector<const std::string*> keys{&c.today};
+  newestKeys(c.data.days, c.today, keys);
+  newestKeys(c.index.focusSeconds, c.today, keys);
+  newestKeys(c.index.workouts, c.today, keys);
+  newestKeys(c.totals, c.today, keys);
+  std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a > *b; });
+  keys.erase(std::unique(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a == *b; }),
+             keys.end());
+  if (keys.size() > dayLimit) keys.resize(dayLimit);
   std::vector<std::string> newest;
-  for (auto it = keys.rbegin(); it != keys.rend() && newest.size() < dayLimit; ++it) newest.push_back(*it);
+  newest.reserve(keys.size());
+  for (const std::string* key : keys) newest.push_back(*key);
   return newest;
 }
 
