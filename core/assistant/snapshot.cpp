@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string_view>
@@ -94,8 +95,9 @@ struct RowSources {
 };
 
 nlohmann::json taskRows(const std::string& dayKey, const Context& c, const RowSources& sources) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (const TaskRow& row : sources.rows(dayKey, c)) rows.push_back(taskRow(row));
+  const std::vector<TaskRow> listed = sources.rows(dayKey, c);
+  nlohmann::json rows = arrayOf(listed.size());
+  for (const TaskRow& row : listed) rows.push_back(taskRow(row));
   return rows;
 }
 
@@ -153,26 +155,39 @@ nlohmann::json programObject(const AppData& data, const std::optional<PlannedWor
           {"workouts", std::move(workouts)}};
 }
 
-// Today and every earlier day with data, newest first, the first `dayLimit`.
+// The keys of the map up to `today`, newest first, at most `dayLimit` of them.
+template <class Map>
+void newestKeys(const Map& map, const std::string& today, std::vector<const std::string*>& keys) {
+  std::size_t taken = 0;
+  for (auto it = std::make_reverse_iterator(map.upper_bound(today)); it != map.rend() && taken < dayLimit;
+       ++it, ++taken) {
+    keys.push_back(&it->first);
+  }
+}
+
+// Today and every earlier day with data, newest first, the first `dayLimit`. Every source is
+// ordered by day key, so only the newest `dayLimit` days of each can make the list.
 std::vector<std::string> dayKeys(const Context& c) {
-  std::set<std::string, std::less<>> keys;
-  const auto add = [&](const std::string& key) {
-    if (key <= c.today) keys.insert(key);
-  };
-  for (const auto& [key, record] : c.data.days) add(key);
-  for (const auto& [key, seconds] : c.index.focusSeconds) add(key);
-  for (const auto& [key, count] : c.index.workouts) add(key);
-  for (const auto& [key, totals] : c.totals) add(key);
-  keys.insert(c.today);
+  std::vector<const std::string*> keys{&c.today};
+  newestKeys(c.data.days, c.today, keys);
+  newestKeys(c.index.focusSeconds, c.today, keys);
+  newestKeys(c.index.workouts, c.today, keys);
+  newestKeys(c.totals, c.today, keys);
+  std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a > *b; });
+  keys.erase(std::unique(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a == *b; }),
+             keys.end());
+  if (keys.size() > dayLimit) keys.resize(dayLimit);
   std::vector<std::string> newest;
-  for (auto it = keys.rbegin(); it != keys.rend() && newest.size() < dayLimit; ++it) newest.push_back(*it);
+  newest.reserve(keys.size());
+  for (const std::string* key : keys) newest.push_back(*key);
   return newest;
 }
 
 nlohmann::json daysList(const Context& c, const RowSources& sources) {
   const DayLists lists = DayLists::of(c.data, c.calendar);
-  nlohmann::json days = nlohmann::json::array();
-  for (const std::string& key : dayKeys(c)) {
+  const std::vector<std::string> keys = dayKeys(c);
+  nlohmann::json days = arrayOf(keys.size());
+  for (const std::string& key : keys) {
     nlohmann::json entry = day(dayStatus(key, c.data, c.index, c.calendar), c.data, c.totals, c.now, c.calendar, lists);
     if (key >= c.historyStart) {
       nlohmann::json rows = taskRows(key, c, sources);
@@ -197,13 +212,14 @@ nlohmann::json todayObject(const Context& c, const RowSources& sources, const St
 }
 
 nlohmann::json upcomingList(const Context& c, const RowSources& sources) {
-  nlohmann::json upcoming = nlohmann::json::array();
+  nlohmann::json upcoming = arrayOf(static_cast<std::size_t>(upcomingDays));
   for (int64_t i = 0; i < upcomingDays; ++i) {
     const std::string key = DayKey::key(DayKey::adding(i, c.now, c.calendar), c.calendar);
     const DayGoals goals = Goals::dayGoals(key, c.data, c.calendar);
-    nlohmann::json entry = {{"date", key},
-                            {"deep_work_goal_minutes", goals.deepWorkMinutes},
-                            {"training_planned", goals.training}};
+    nlohmann::json entry = nlohmann::json::object();
+    entry["date"] = key;
+    entry["deep_work_goal_minutes"] = goals.deepWorkMinutes;
+    entry["training_planned"] = goals.training;
     addPlan(key, dayStatus(key, c.data, c.index, c.calendar), c.data, c.calendar, entry);
     entry["tasks"] = taskRows(key, c, sources);
     upcoming.push_back(std::move(entry));
@@ -219,7 +235,11 @@ nlohmann::json laterTasks(const Context& c) {
   std::stable_sort(later.begin(), later.end(), [](const DayTask* a, const DayTask* b) { return earlierTask(*a, *b); });
   nlohmann::json list = nlohmann::json::array();
   for (std::size_t i = 0; i < later.size() && i < laterTaskLimit; ++i) {
-    list.push_back({{"id", later[i]->id}, {"title", later[i]->title}, {"date", later[i]->day}});
+    nlohmann::json entry = nlohmann::json::object();
+    entry["id"] = later[i]->id;
+    entry["title"] = later[i]->title;
+    entry["date"] = later[i]->day;
+    list.push_back(std::move(entry));
   }
   return list;
 }
@@ -231,7 +251,7 @@ nlohmann::json focusSessions(const Context& c) {
   }
   std::stable_sort(recent.begin(), recent.end(),
                    [](const FocusSession* a, const FocusSession* b) { return newerFocusSession(*a, *b); });
-  nlohmann::json list = nlohmann::json::array();
+  nlohmann::json list = arrayOf(recent.size());
   for (const FocusSession* session : recent) list.push_back(focusSession(*session, c.formatter, c.now));
   return list;
 }
@@ -242,7 +262,7 @@ nlohmann::json mealsList(const Context& c) {
     if (m.day >= c.historyStart) recent.push_back(&m);
   }
   std::stable_sort(recent.begin(), recent.end(), [](const Meal* a, const Meal* b) { return newerMeal(*a, *b); });
-  nlohmann::json list = nlohmann::json::array();
+  nlohmann::json list = arrayOf(recent.size());
   for (const Meal* m : recent) list.push_back(meal(*m, c.calendar));
   return list;
 }
@@ -253,7 +273,7 @@ nlohmann::json sessionsList(const Context& c, SetTexts& texts) {
   for (std::size_t i = 0; i < newest.size(); ++i) newest[i] = i;
   std::stable_sort(newest.begin(), newest.end(),
                    [&](std::size_t a, std::size_t b) { return newerSession(c.data.sessions[a], c.data.sessions[b]); });
-  nlohmann::json list = nlohmann::json::array();
+  nlohmann::json list = arrayOf(newest.size());
   for (std::size_t i : newest) list.push_back(session(c.data.sessions[i], summaries[i], c.formatter, c.calendar, texts));
   return list;
 }
@@ -281,7 +301,7 @@ nlohmann::json exercisesList(const Context& c, SetTexts& texts) {
   const auto logs = liftLogs(c.data.sessions);
   const auto prescribed = Workouts::prescribeEach(known, 3, c.data, c.now, c.calendar);
   const std::vector<LiftLogEntry> none;
-  nlohmann::json list = nlohmann::json::array();
+  nlohmann::json list = arrayOf(known.size());
   for (std::string_view id : ids) {
     const ExerciseDefinition* definition = ExerciseLibrary::definition(id);
     if (definition == nullptr) continue;
@@ -337,7 +357,7 @@ nlohmann::json build(const AppData& data, const std::optional<Focus>& focus, con
   snapshot["favorite_meals"] = std::move(favorites);
   snapshot["sessions"] = sessionsList(c, texts);
   snapshot["exercises"] = exercisesList(c, texts);
-  nlohmann::json library = nlohmann::json::array();
+  nlohmann::json library = arrayOf(ExerciseLibrary::all().size());
   for (const ExerciseDefinition& definition : ExerciseLibrary::all()) library.push_back(libraryEntry(definition));
   snapshot["library"] = std::move(library);
   return snapshot;

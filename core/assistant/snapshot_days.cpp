@@ -119,7 +119,10 @@ nlohmann::json entryOf(const DayStatus& status, const AppData& data,
   if (!groups.empty()) {
     nlohmann::json byTask = nlohmann::json::array();
     for (const auto& [title, minutes] : groups) {
-      byTask.push_back({{"title", title}, {"minutes", rounded(minutes)}});
+      nlohmann::json group = nlohmann::json::object();
+      group["title"] = title;
+      group["minutes"] = rounded(minutes);
+      byTask.push_back(std::move(group));
     }
     entry["deep_work_by_task"] = std::move(byTask);
   }
@@ -130,11 +133,12 @@ nlohmann::json entryOf(const DayStatus& status, const AppData& data,
 
   if (auto it = totals.find(status.key); it != totals.end()) {
     const NutritionTotals& day = it->second;
-    entry["nutrition"] = {{"calories", day.calories},
-                          {"protein_g", day.protein},
-                          {"carbs_g", day.carbs},
-                          {"fat_g", day.fat},
-                          {"meals", day.meals}};
+    nlohmann::json& nutrition = entry["nutrition"];
+    nutrition["calories"] = day.calories;
+    nutrition["protein_g"] = day.protein;
+    nutrition["carbs_g"] = day.carbs;
+    nutrition["fat_g"] = day.fat;
+    nutrition["meals"] = day.meals;
   }
 
   if (record.cards && *record.cards > 0) {

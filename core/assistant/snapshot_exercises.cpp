@@ -40,9 +40,11 @@ struct Best {
 
 nlohmann::json bestObject(const Best& best, const ExerciseDefinition& definition, const Calendar& calendar,
                           SetTexts& texts) {
-  return {{"date", DayKey::key(best.startedAt, calendar)},
-          {"best_set", texts(best.set.set.weight, best.set.set.reps, &definition)},
-          {"estimated_1rm_kg", oneDecimal(best.set.estimate)}};
+  nlohmann::json entry = nlohmann::json::object();
+  entry["date"] = DayKey::key(best.startedAt, calendar);
+  entry["best_set"] = texts(best.set.set.weight, best.set.set.reps, &definition);
+  entry["estimated_1rm_kg"] = oneDecimal(best.set.estimate);
+  return entry;
 }
 
 // The sessions by ascending start, equal starts in stored order, without copying them.
@@ -126,8 +128,10 @@ nlohmann::json exercise(const ExerciseDefinition& definition, const std::vector<
   entry["sessions_logged"] = static_cast<int64_t>(log.size());
   if (!log.empty()) {
     const LiftLogEntry& last = log.back();
-    nlohmann::json sets = nlohmann::json::array();
-    for (const SessionSet& set : last.exercise->doneSets()) sets.push_back(texts(set.weight, set.reps, &definition));
+    nlohmann::json sets = arrayOf(last.exercise->sets.size());
+    for (const SessionSet& set : last.exercise->sets) {
+      if (set.isDone()) sets.push_back(texts(set.weight, set.reps, &definition));
+    }
     entry["last_done"] = DayKey::key(last.startedAt, calendar);
     entry["last_sets"] = std::move(sets);
   }
@@ -145,8 +149,8 @@ nlohmann::json exercise(const ExerciseDefinition& definition, const std::vector<
     entry["best_set_date"] = DayKey::key(top->startedAt, calendar);
     entry["estimated_1rm_kg"] = oneDecimal(top->set.estimate);
   }
-  nlohmann::json history = nlohmann::json::array();
   constexpr std::size_t kHistory = 12;
+  nlohmann::json history = arrayOf(std::min(bests.size(), kHistory));
   for (std::size_t i = bests.size() > kHistory ? bests.size() - kHistory : 0; i < bests.size(); ++i) {
     history.push_back(bestObject(bests[i], definition, calendar, texts));
   }

@@ -10,7 +10,10 @@
 namespace kova::Snapshot {
 
 nlohmann::json taskRow(const TaskRow& row) {
-  nlohmann::json entry = {{"title", row.title}, {"spent_minutes", rounded(row.spent)}, {"done", row.isDone}};
+  nlohmann::json entry = nlohmann::json::object();
+  entry["title"] = row.title;
+  entry["spent_minutes"] = rounded(row.spent);
+  entry["done"] = row.isDone;
   if (row.task) {
     entry["id"] = row.task->id;
     if (row.isCarried) entry["carried_over_from"] = row.task->day;
@@ -22,24 +25,26 @@ nlohmann::json taskRow(const TaskRow& row) {
 
 nlohmann::json meal(const Meal& meal, const Calendar& calendar) {
   DateComponents parts = calendar.components(meal.at);
-  nlohmann::json entry = {{"id", meal.id},
-                          {"date", meal.day},
-                          {"time", Describe::clockOfDouble(parts.hour * 60 + parts.minute)},
-                          {"name", meal.name},
-                          {"calories", meal.calories},
-                          {"protein_g", meal.protein},
-                          {"carbs_g", meal.carbs},
-                          {"fat_g", meal.fat}};
+  nlohmann::json entry = nlohmann::json::object();
+  entry["id"] = meal.id;
+  entry["date"] = meal.day;
+  entry["time"] = Describe::clockOfDouble(parts.hour * 60 + parts.minute);
+  entry["name"] = meal.name;
+  entry["calories"] = meal.calories;
+  entry["protein_g"] = meal.protein;
+  entry["carbs_g"] = meal.carbs;
+  entry["fat_g"] = meal.fat;
   if (!meal.note.empty()) entry["note"] = meal.note;
   return entry;
 }
 
 nlohmann::json focusSession(const FocusSession& session, const Formatter& formatter, Date now) {
-  nlohmann::json entry = {{"id", session.id},
-                          {"date", session.day},
-                          {"title", session.title},
-                          {"started_at", formatter(session.startedAt)},
-                          {"minutes", rounded(session.worked(now) / 60)}};
+  nlohmann::json entry = nlohmann::json::object();
+  entry["id"] = session.id;
+  entry["date"] = session.day;
+  entry["title"] = session.title;
+  entry["started_at"] = formatter(session.startedAt);
+  entry["minutes"] = rounded(session.worked(now) / 60);
   if (session.taskID) entry["task_id"] = *session.taskID;
   if (session.endedAt) {
     entry["ended_at"] = formatter(*session.endedAt);

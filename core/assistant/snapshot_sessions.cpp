@@ -21,7 +21,7 @@ nlohmann::json session(const WorkoutSession& session, const SessionSummary& summ
                        const Calendar& calendar, SetTexts& texts) {
   nlohmann::json records = nlohmann::json::array();
   for (const LiftRecord& record : summary.records) records.push_back(record.name + ": " + record.text);
-  nlohmann::json exercises = nlohmann::json::array();
+  nlohmann::json exercises = arrayOf(session.exercises.size());
   for (const SessionExercise& exercise : session.exercises) exercises.push_back(sessionExercise(exercise, texts));
 
   nlohmann::json entry = nlohmann::json::object();
@@ -46,13 +46,13 @@ nlohmann::json sessionExercise(const SessionExercise& exercise) {
 
 nlohmann::json sessionExercise(const SessionExercise& exercise, SetTexts& texts) {
   const ExerciseDefinition* definition = ExerciseLibrary::definition(exercise.exerciseID);
-  nlohmann::json sets = nlohmann::json::array();
-  for (const SessionSet& set : exercise.doneSets()) {
-    sets.push_back(texts(set.weight, set.reps, definition));
+  nlohmann::json sets = arrayOf(exercise.sets.size());
+  for (const SessionSet& set : exercise.sets) {
+    if (set.isDone()) sets.push_back(texts(set.weight, set.reps, definition));
   }
   nlohmann::json entry = nlohmann::json::object();
   entry["exercise_id"] = exercise.exerciseID;
-  entry["name"] = definition ? Describe::sentenceCase(definition->name) : exercise.exerciseID;
+  entry["name"] = definition ? texts.name(*definition) : exercise.exerciseID;
   entry["sets"] = std::move(sets);
   return entry;
 }

@@ -3,6 +3,7 @@
 #include <bit>
 #include <functional>
 
+#include "core/model/describe.h"
 #include "core/workouts/set_logging.h"
 
 namespace kova::Snapshot {
@@ -20,6 +21,12 @@ const std::string& SetTexts::operator()(std::optional<double> weight, int64_t re
                 definition != nullptr && definition->loadMode.isBodyweight()};
   auto found = texts_.find(key);
   if (found == texts_.end()) found = texts_.emplace(key, Workouts::setText(weight, reps, definition)).first;
+  return found->second;
+}
+
+const std::string& SetTexts::name(const ExerciseDefinition& definition) {
+  auto found = names_.find(&definition);
+  if (found == names_.end()) found = names_.emplace(&definition, Describe::sentenceCase(definition.name)).first;
   return found->second;
 }
 

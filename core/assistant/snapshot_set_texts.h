@@ -2,7 +2,8 @@
 //
 // A snapshot writes the same few sets thousands of times (every finished session, every lift's
 // history), and a set text depends only on the weight, the reps and whether the lift is a
-// body-weight lift. `SetTexts` keeps the texts one snapshot has written and hands them out again.
+// body-weight lift. `SetTexts` keeps the texts one snapshot has written and hands them out again,
+// and so the sentence-case name of each catalogue lift that heads those sets.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@ class SetTexts {
  public:
   // `Workouts::setText` of the weight, reps and definition.
   const std::string& operator()(std::optional<double> weight, int64_t reps, const ExerciseDefinition* definition);
+  // `Describe::sentenceCase` of the definition's name.
+  const std::string& name(const ExerciseDefinition& definition);
 
  private:
   struct Key {
@@ -31,6 +34,7 @@ class SetTexts {
     std::size_t operator()(const Key& key) const;
   };
   std::unordered_map<Key, std::string, Hash> texts_;
+  std::unordered_map<const ExerciseDefinition*, std::string> names_;
 };
 
 }  // namespace kova::Snapshot

@@ -208,6 +208,22 @@ TEST(Snapshot, DaysAreTheNewestFiveHundredUpToToday) {
   EXPECT_EQ(s["upcoming"][2]["tasks"][0]["id"], "t0000001");
 }
 
+TEST(Snapshot, DaysJoinEverySourceOnceEachNewestFirst) {
+  AppData data = emptyDocument();
+  // Records on the odd days back, meals on the even ones and on every third, which some records
+  // share; today has no data of its own.
+  for (int i = 1; i < 1000; i += 2) data.days[dayKey(-i)].sleepConfirmed = true;
+  for (int i = 2; i < 1000; ++i) {
+    if (i % 2 == 0 || i % 3 == 0) {
+      data.meals.push_back(Meal{"m" + std::to_string(i), dayKey(-i), kNow - 86400.0 * i, "Soup", "", 300, 10, 30, 8,
+                                kNow - 86400.0 * i});
+    }
+  }
+  const json s = build(data);
+  ASSERT_EQ(s["days"].size(), 500u);
+  for (std::size_t i = 0; i < 500; ++i) EXPECT_EQ(s["days"][i]["date"], dayKey(-static_cast<int>(i))) << i;
+}
+
 TEST(Snapshot, TaskWindows) {
   AppData data = emptyDocument();
   data.tasks = {task("back0045", "Forty-five back", dayKey(-45)), task("back0050", "Fifty back", dayKey(-50)),

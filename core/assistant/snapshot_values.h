@@ -7,11 +7,14 @@
 // zero.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "core/base/calendar.h"
 #include "core/base/date.h"
@@ -30,6 +33,10 @@ class Formatter {
  private:
   Calendar calendar_;
 };
+
+// An empty array with room for `count` entries, so that filling it never moves the entries
+// already in it.
+nlohmann::json arrayOf(std::size_t count);
 
 // The nearest whole number, halves away from zero, as an integer (2.5 → 3, −2.5 → −3). A value
 // beyond the 64-bit range holds at its end and a NaN gives 0, so no input is undefined.
