@@ -98,6 +98,7 @@ void Keeper::pass(const std::optional<VariroInput>& input, const Reply& reply) {
     machine_->log(blockingLine(pass));
   }
   file_.kept = pass.kept;
+  savedInputAndHosts_ = false;
   writeHosts(pass.hosts, last_ && pass.hosts == last_->hosts);
   save(clock);
 
@@ -107,7 +108,9 @@ void Keeper::pass(const std::optional<VariroInput>& input, const Reply& reply) {
     if (!pass.lookUpCut.empty()) {
       std::vector<std::string> addresses = machine_->lookUp(pass.lookUpCut);
       file_.kept = VariroDaemon::addingCut(std::move(file_.kept), addresses);
-      pass.kept = file_.kept;
+      // Taking addresses changes the cut window alone: the pass takes that, not a copy of all.
+      pass.kept.cutAddresses = file_.kept.cutAddresses;
+      pass.kept.cutUntil = file_.kept.cutUntil;
       save(clock);
     }
   } else {
@@ -167,6 +170,7 @@ bool Keeper::remove() {
   const VariroDaemon::Clock clock = machine_->clock();
   // The packet filter's token stays until the flush below gives the reference back.
   file_.kept = VariroDaemon::Kept::empty();
+  savedInputAndHosts_ = false;
   applyFilter({}, clock);
 
   std::error_code ignored;
@@ -195,7 +199,11 @@ void Keeper::load() {
 
 void Keeper::save(const VariroDaemon::Clock& clock) {
   const double now = clock.uptime;
-  if (StateFile::mayWait(file_, saved_, savedAt_, now)) return;
+  if (StateFile::mayWait(file_, saved_, savedAt_, now, savedInputAndHosts_)) {
+    savedInputAndHosts_ = true;
+    return;
+  }
+  savedInputAndHosts_ = false;
   const std::string path = machine_->statePath();
   try {
     if (!makeFolders(std::filesystem::path(path).parent_path())) throw Files::Error(Files::Failure::unwritable);
@@ -206,6 +214,7 @@ void Keeper::save(const VariroDaemon::Clock& clock) {
     return failedSave(now);
   }
   saved_ = file_;
+  savedInputAndHosts_ = true;
   savedAt_ = now;
   stateProblem_.reset();
 }

@@ -182,6 +182,10 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
   StateFile file_;
   std::optional<StateFile> saved_;
   double savedAt_ = 0;
+  // Whether `saved_` is known to hold the kept input and hosts of `file_`: set by a save that
+  // wrote or found nothing to write, cleared when a pass puts its own kept state in. The saves
+  // after the first in a pass change neither, so they compare only the rest.
+  bool savedInputAndHosts_ = false;
   std::optional<std::string> hostsProblem_;
   // The hosts file's text as the last `writeHosts` left it current, and whether all its names
   // fitted; none after a failure.

@@ -171,6 +171,9 @@ TEST(Keeper, APassCarriesOutItsEffectsInTheirOrder) {
   EXPECT_EQ(state.filterToken, DryMachine::simulatedToken);
   EXPECT_EQ(state.filterBoot, "boot-1");
   EXPECT_EQ(state.kept.clock, (VariroDaemon::Clock{kNow, 1000, "boot-1"}));
+  // The pass remembered holds the addresses its look-up found, as the keeper does.
+  ASSERT_TRUE(dry.keeper->last());
+  EXPECT_EQ(dry.keeper->last()->kept, dry.keeper->file().kept);
 }
 
 TEST(Keeper, LogsAChangeOfTheBlockingOnlyWhenItsShapeChanges) {

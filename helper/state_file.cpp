@@ -30,14 +30,15 @@ StateFile StateFile::withoutClock() const {
 }
 
 bool StateFile::mayWait(const StateFile& file, const std::optional<StateFile>& saved, double savedAt,
-                        double now) {
+                        double now, bool sameInputAndHosts) {
   if (!saved) return false;
   if (!(savedAt <= now && now < savedAt + saveInterval)) return false;
   // Compared in place: a copy of each state would cost more than the comparison.
   const VariroDaemon::Kept& a = file.kept;
   const VariroDaemon::Kept& b = saved->kept;
-  return file.filterToken == saved->filterToken && file.filterBoot == saved->filterBoot && a.input == b.input &&
-         a.hosts == b.hosts && a.cutAddresses == b.cutAddresses && a.cutUntil == b.cutUntil;
+  return file.filterToken == saved->filterToken && file.filterBoot == saved->filterBoot &&
+         a.cutAddresses == b.cutAddresses && a.cutUntil == b.cutUntil &&
+         (sameInputAndHosts || (a.input == b.input && a.hosts == b.hosts));
 }
 
 }  // namespace kova

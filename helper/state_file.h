@@ -48,8 +48,10 @@ struct StateFile {
   // True when writing `file` may wait: something was `saved` at uptime `savedAt`, it differs
   // from `file` only in the kept clock, the uptime `now` has not gone back from `savedAt`, and
   // less than `saveInterval` seconds have passed since.
+  // `sameInputAndHosts`: the caller knows that `saved` holds the kept input and hosts of `file`
+  // already, so only the rest is compared.
   static bool mayWait(const StateFile& file, const std::optional<StateFile>& saved, double savedAt,
-                      double now);
+                      double now, bool sameInputAndHosts = false);
 };
 
 }  // namespace kova

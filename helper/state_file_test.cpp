@@ -96,5 +96,31 @@ TEST(StateFile, AWriteWaitsOnlyWhenNothingButTheClockChangedRecently) {
   }
 }
 
+// The keeper's later saves in a pass, which change neither the input nor the hosts, trust that;
+// whatever else changed still writes.
+TEST(StateFile, AWriteKnownToKeepInputAndHostsComparesTheRest) {
+  const StateFile saved = sample();
+  StateFile clockOnly = saved;
+  clockOnly.kept.clock->uptime = 1264.5;
+  StateFile newAddresses = clockOnly;
+  newAddresses.kept.cutAddresses.push_back("203.0.113.9");
+  StateFile newWindow = clockOnly;
+  newWindow.kept.cutUntil = Date(800000120);
+  StateFile newBoot = clockOnly;
+  newBoot.filterBoot = "boot-2";
+  StateFile newHosts = clockOnly;
+  newHosts.kept.hosts.push_back("b.test");
+
+  EXPECT_TRUE(StateFile::mayWait(clockOnly, saved, 1234.5, 1264.5, true));
+  EXPECT_FALSE(StateFile::mayWait(newAddresses, saved, 1234.5, 1264.5, true));
+  EXPECT_FALSE(StateFile::mayWait(newWindow, saved, 1234.5, 1264.5, true));
+  EXPECT_FALSE(StateFile::mayWait(newBoot, saved, 1234.5, 1264.5, true));
+  EXPECT_FALSE(StateFile::mayWait(clockOnly, saved, 1234.5, 1294.5, true)) << "a minute later";
+  EXPECT_FALSE(StateFile::mayWait(clockOnly, std::nullopt, 0, 1, true)) << "nothing saved yet";
+  // The input and hosts are taken on trust, not compared.
+  EXPECT_TRUE(StateFile::mayWait(newHosts, saved, 1234.5, 1264.5, true));
+  EXPECT_FALSE(StateFile::mayWait(newHosts, saved, 1234.5, 1264.5, false));
+}
+
 }  // namespace
 }  // namespace kova

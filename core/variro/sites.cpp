@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "core/base/text.h"
 
@@ -235,22 +236,64 @@ std::vector<std::string> expand(const std::vector<std::string>& domains) {
   return expandViews(views);
 }
 
+namespace {
+
+// The byte order of the text `a1` followed by `a2` against `b1` followed by `b2`, as std::string
+// compares them (negative, zero, positive), without joining either.
+int compareJoined(std::string_view a1, std::string_view a2, std::string_view b1, std::string_view b2) {
+  for (;;) {
+    if (a1.empty()) {
+      if (a2.empty()) return b1.empty() && b2.empty() ? 0 : -1;
+      a1 = std::exchange(a2, std::string_view());
+      continue;
+    }
+    if (b1.empty()) {
+      if (b2.empty()) return 1;
+      b1 = std::exchange(b2, std::string_view());
+      continue;
+    }
+    const std::size_t n = std::min(a1.size(), b1.size());
+    if (int order = a1.substr(0, n).compare(b1.substr(0, n)); order != 0) return order;
+    a1.remove_prefix(n);
+    b1.remove_prefix(n);
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> expandViews(std::span<const std::string_view> domains) {
-  // Each entry is normalized once. The names come in sorted runs, one for the domains, one for
-  // each prefix and one for the companions, which are merged rather than sorted together.
-  std::vector<std::string> bare;
+  // Each entry is normalized once; one that is bare already is used where it stands. The names
+  // come in sorted runs, one for the domains, one for each prefix and one for the companions,
+  // merged straight into the result: each name is made once, in its place.
+  std::vector<std::string> cleaned;
+  cleaned.reserve(domains.size());  // never moves, so views into it stay good
+  std::vector<std::string_view> bare;
   bare.reserve(domains.size());
   for (std::string_view entry : domains) {
-    if (std::optional<std::string> d = normalize(entry)) bare.push_back(std::move(*d));
+    if (isBare(entry)) {
+      if (isUsable(entry)) bare.push_back(entry);
+    } else if (std::optional<std::string> d = normalize(entry)) {
+      cleaned.push_back(std::move(*d));
+      bare.push_back(cleaned.back());
+    }
   }
   if (!std::is_sorted(bare.begin(), bare.end())) std::sort(bare.begin(), bare.end());
   bare.erase(std::unique(bare.begin(), bare.end()), bare.end());
 
-  const auto& table = companions();
+  // The companions' table as a sorted vector of views of its entries, made once, so that a
+  // domain is looked up without a copy of it.
+  using Entry = std::pair<std::string_view, const std::vector<std::string>*>;
+  static const std::vector<Entry> table = [] {
+    std::vector<Entry> entries;
+    for (const auto& [key, names] : companions()) entries.emplace_back(key, &names);
+    return entries;
+  }();
   std::vector<std::string> others;
-  for (const std::string& d : bare) {
-    if (auto it = table.find(d); it != table.end()) {
-      for (const std::string& c : it->second) {
+  for (std::string_view d : bare) {
+    auto it = std::lower_bound(table.begin(), table.end(), d,
+                               [](const Entry& entry, std::string_view key) { return entry.first < key; });
+    if (it != table.end() && it->first == d) {
+      for (const std::string& c : *it->second) {
         others.push_back(c);
         others.push_back("www." + c);
       }
@@ -258,29 +301,32 @@ std::vector<std::string> expandViews(std::span<const std::string_view> domains) 
   }
   std::sort(others.begin(), others.end());
 
-  auto prefixed = [&](std::string_view prefix) {
-    std::vector<std::string> run;
-    run.reserve(bare.size());
-    for (const std::string& d : bare) {
-      std::string name;
-      name.reserve(prefix.size() + d.size());
-      name += prefix;
-      name += d;
-      run.push_back(std::move(name));
+  // The runs, each a prefix before the names it walks.
+  struct Run {
+    std::string_view prefix;
+    std::span<const std::string_view> names;
+  };
+  std::vector<std::string_view> otherViews(others.begin(), others.end());
+  Run runs[] = {{"", bare}, {"m.", bare}, {"www.", bare}, {"", otherViews}};
+  std::vector<std::string> hosts;
+  hosts.reserve(3 * bare.size() + others.size());
+  for (;;) {
+    Run* least = nullptr;
+    for (Run& run : runs) {
+      if (run.names.empty()) continue;
+      if (!least || compareJoined(run.prefix, run.names.front(), least->prefix, least->names.front()) < 0) {
+        least = &run;
+      }
     }
-    return run;
-  };
-  auto merged = [](std::vector<std::string> a, std::vector<std::string> b) {
-    std::vector<std::string> out;
-    out.reserve(a.size() + b.size());
-    std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
-               std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()), std::back_inserter(out));
-    return out;
-  };
-  std::vector<std::string> withM = prefixed("m.");
-  std::vector<std::string> withWWW = prefixed("www.");
-  std::vector<std::string> hosts = merged(merged(std::move(bare), std::move(withM)), merged(std::move(withWWW), std::move(others)));
-  hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
+    if (!least) break;
+    const std::string_view name = least->names.front();
+    least->names = least->names.subspan(1);
+    if (!hosts.empty() && compareJoined(hosts.back(), {}, least->prefix, name) == 0) continue;  // each once
+    std::string& host = hosts.emplace_back();
+    host.reserve(least->prefix.size() + name.size());
+    host += least->prefix;
+    host += name;
+  }
   return hosts;
 }
 

@@ -151,6 +151,32 @@ TEST(VariroSitesTest, ExpandAddsVariantsAndCompanions) {
   EXPECT_EQ(std::set<std::string>(xOnly.begin(), xOnly.end()).count("m.twitter.com"), 0u);
 }
 
+// The runs of names meet where one name is a prefix of another, or equals one of another run:
+// the result is the rule's set of names, in byte order, whatever the order of the entries.
+TEST(VariroSitesTest, ExpandGivesEachNameOfTheRuleOnceInByteOrder) {
+  const std::vector<std::vector<std::string>> inputs = {
+      {"m.example.com", "example.com", "www.m.example.com", "a.example.com", "m.a.example.com"},
+      {"wwwa.com", "www-a.com", "ww.com", "m.com.de", "m-m.de", "m.m.de", "m.de.de", "Z.DE"},
+      {"twitter.com", "api.twitter.com", "t.co", "www.t.co", "m.twitter.com", "youtube.com", "m.youtube.com"},
+      {"b.de", "a.de", "b.de", "https://a.de/x", ".c.de.", "0.de", "-a.de", "a-.de", "9a.de"},
+  };
+  for (const auto& domains : inputs) {
+    std::set<std::string> rule;
+    for (const std::string& entry : domains) {
+      std::optional<std::string> d = VariroSites::normalize(entry);
+      if (!d) continue;
+      for (std::string name : {*d, "www." + *d, "m." + *d}) rule.insert(name);
+      if (auto it = VariroSites::companions().find(*d); it != VariroSites::companions().end()) {
+        for (const std::string& c : it->second) {
+          rule.insert(c);
+          rule.insert("www." + c);
+        }
+      }
+    }
+    EXPECT_EQ(VariroSites::expand(domains), Hosts(rule.begin(), rule.end())) << domains.front();
+  }
+}
+
 TEST(VariroSitesTest, DefaultListsAndCompanionsAreUsable) {
   const auto& lists = VariroSites::defaultLists();
   ASSERT_EQ(lists.size(), 2u);
