@@ -10,12 +10,7 @@ namespace kova::Changes {
 
 namespace {
 
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  out += text;
-  out += '"';
-  return out;
-}
+using Describe::quoted;
 
 }  // namespace
 

@@ -17,7 +17,7 @@ namespace {
 constexpr double kNoon = 43200;  // seconds after the day's first moment
 constexpr double kDay = 86400;   // seconds
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using Describe::quoted;
 
 struct Span {
   Date start;

@@ -18,7 +18,7 @@ namespace {
 constexpr double kNoon = 43200;        // seconds after the day's first moment
 constexpr double kFutureLeeway = 300;  // seconds after now
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using Describe::quoted;
 
 // "<Day word> stands at 1,450 kcal and 80 g protein."
 std::string dayStanding(const std::string& day, const std::string& today, const AppData& data,

@@ -15,12 +15,7 @@ namespace kova::Changes {
 
 namespace {
 
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  out += text;
-  out += '"';
-  return out;
-}
+using Describe::quoted;
 
 // Days back, counted in calendar days from today, for which a weight may still be logged.
 constexpr int64_t kWeightDaysBack = 400;

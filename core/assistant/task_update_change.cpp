@@ -11,7 +11,7 @@ namespace kova::Changes {
 
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+using Describe::quoted;
 
 }  // namespace
 

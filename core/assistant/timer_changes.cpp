@@ -12,12 +12,7 @@ namespace kova::Changes {
 
 namespace {
 
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  out += text;
-  out += '"';
-  return out;
-}
+using Describe::quoted;
 
 // The worked time of a session in the short duration form ("1h 05m").
 std::string workedText(const FocusSession& session, Date now) { return Describe::minutes(session.worked(now) / 60); }

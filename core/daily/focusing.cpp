@@ -6,6 +6,7 @@
 #include "core/base/text.h"
 #include "core/daily/nutrition.h"
 #include "core/model/day_key.h"
+#include "core/model/describe.h"
 #include "core/model/short_id.h"
 #include "core/model/tombstone.h"
 
@@ -16,12 +17,7 @@ namespace {
 // Characters kept of the title of logged work on no task.
 constexpr std::size_t loggedTitleLength = 120;
 
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  out += text;
-  out += '"';
-  return out;
-}
+using Describe::quoted;
 
 // The position of the running session in the list.
 std::optional<std::size_t> runningIndex(const AppData& data) {

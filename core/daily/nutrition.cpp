@@ -18,12 +18,7 @@ bool startsWithLineBreak(std::string_view character) {
   return !cps.empty() && unicode::isLineBreak(cps.front());
 }
 
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  out += text;
-  out += '"';
-  return out;
-}
+using Describe::quoted;
 
 // Checks 1 to 3 of every meal and favourite: a name, and amounts in range.
 void checkAmounts(std::string_view cleanedName, int64_t calories, int64_t protein, int64_t carbs,

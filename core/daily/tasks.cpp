@@ -8,6 +8,7 @@
 #include "core/base/text.h"
 #include "core/daily/nutrition.h"
 #include "core/model/day_key.h"
+#include "core/model/describe.h"
 #include "core/model/short_id.h"
 #include "core/model/tombstone.h"
 
@@ -15,12 +16,7 @@ namespace kova::Tasks {
 
 namespace {
 
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  out += text;
-  out += '"';
-  return out;
-}
+using Describe::quoted;
 
 bool inMinutesRange(int64_t minutes) {
   return minutes >= minutesRange.lower && minutes <= minutesRange.upper;

@@ -217,6 +217,13 @@ std::string sentenceCase(std::string_view name) {
   return out;
 }
 
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  out += text;
+  out += '"';
+  return out;
+}
+
 }  // namespace kova::Describe
 
 namespace kova {

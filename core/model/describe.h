@@ -103,6 +103,10 @@ std::string muscleName(Muscle muscle);
 // ("T-Bar Row" → "T-bar row", "Seated EZ-Bar Curl" → "Seated EZ-bar curl").
 std::string sentenceCase(std::string_view name);
 
+// `text` between straight double quotes, as it stands: how a sentence names what the user typed
+// ("\"Run\"" for Run). Nothing inside is escaped; the sentence is for reading, not for parsing.
+std::string quoted(std::string_view text);
+
 }  // namespace kova::Describe
 
 namespace kova {
