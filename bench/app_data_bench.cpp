@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/decode_reference.h"
 #include "bench/large_document.h"
 #include "core/model/app_data.h"
 
@@ -36,14 +37,7 @@ void setBytes(benchmark::State& state) {
 void BM_AppDataDecode(benchmark::State& state) {
   const std::string& t = text();
   if (AppData::decode(t) != document()) state.SkipWithError("the text does not read back as the document");
-  std::optional<AppData> d;
-  for (auto _ : state) {
-    state.PauseTiming();
-    d.reset();  // releasing the previous document is not part of reading
-    state.ResumeTiming();
-    d = AppData::decode(t);
-    benchmark::DoNotOptimize(d);
-  }
+  bench::timeDecode(state, t);
   setBytes(state);
 }
 BENCHMARK(BM_AppDataDecode)->Unit(benchmark::kMillisecond);

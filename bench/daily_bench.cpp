@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/decode_reference.h"
 #include "bench/large_document.h"
 #include "core/daily/coach_review.h"
 #include "core/daily/focusing.h"
@@ -44,14 +45,7 @@ const Calendar utc = Calendar::utc();
 
 void BM_Decode(benchmark::State& state) {
   const Fixture& f = fixture(state.range(0));
-  std::optional<AppData> d;
-  for (auto _ : state) {
-    state.PauseTiming();
-    d.reset();
-    state.ResumeTiming();
-    d = AppData::decode(f.text);
-    benchmark::DoNotOptimize(d);
-  }
+  bench::timeDecode(state, f.text);
 }
 BENCHMARK(BM_Decode)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/decode_reference.h"
 #include "core/base/calendar.h"
 #include "core/model/app_data.h"
 #include "core/progress/demo_data.h"
@@ -40,14 +41,7 @@ void BM_SampleDecode(benchmark::State& state) {
   const AppData built = sample(state.range(0));
   const std::string text = built.encode();
   if (AppData::decode(text) != built) state.SkipWithError("the text does not read back as the sample");
-  std::optional<AppData> d;
-  for (auto _ : state) {
-    state.PauseTiming();
-    d.reset();
-    state.ResumeTiming();
-    d = AppData::decode(text);
-    benchmark::DoNotOptimize(d);
-  }
+  bench::timeDecode(state, text);
   state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
 BENCHMARK(BM_SampleDecode)->Arg(90)->Arg(365)->ArgName("days")->Unit(benchmark::kMillisecond);

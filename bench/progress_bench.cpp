@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/decode_reference.h"
 #include "bench/large_document.h"
 #include "core/base/calendar.h"
 #include "core/model/app_data.h"
@@ -25,14 +26,7 @@ const Sized& sized(int64_t years) { return bench::sizedDocument(years); }
 
 void BM_Decode(benchmark::State& state) {
   const Sized& s = sized(state.range(0));
-  std::optional<AppData> d;
-  for (auto _ : state) {
-    state.PauseTiming();
-    d.reset();  // releasing the previous document is not part of reading
-    state.ResumeTiming();
-    d = AppData::decode(s.text);
-    benchmark::DoNotOptimize(d);
-  }
+  bench::timeDecode(state, s.text);
   state.counters["days"] = static_cast<double>(s.document.days.size());
 }
 BENCHMARK(BM_Decode)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/decode_reference.h"
 #include "bench/large_document.h"
 #include "core/base/calendar.h"
 #include "core/model/app_data.h"
@@ -31,14 +32,7 @@ void counters(benchmark::State& state, const Sized& s) {
 
 void BM_Decode(benchmark::State& state) {
   const Sized& s = sized(state.range(0));
-  std::optional<AppData> d;
-  for (auto _ : state) {
-    state.PauseTiming();
-    d.reset();  // releasing the previous document is not part of reading
-    state.ResumeTiming();
-    d = AppData::decode(s.text);
-    benchmark::DoNotOptimize(d);
-  }
+  bench::timeDecode(state, s.text);
   counters(state, s);
 }
 BENCHMARK(BM_Decode)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
