@@ -327,7 +327,7 @@ nlohmann::json build(const AppData& data, const std::optional<Focus>& focus, con
             DayKey::key(DayKey::adding(upcomingDays - 1, now, calendar), calendar),
             Goals::dayIndex(data, now, calendar),
             Nutrition::totalsByDay(data)};
-  const StreakSummary streaks = Goals::streaks(data, now, calendar);
+  const StreakSummary streaks = Goals::streaks(data, c.index, now, calendar);
   std::optional<PlannedWorkout> next;
   if (!data.program.workouts.empty()) next = Workouts::next(data, now);
   const FoodTargets targets = Coach::targets(data.settings);

@@ -93,13 +93,16 @@ std::optional<std::string> firstDataDay(const AppData& data, const Calendar& cal
 }
 
 StreakSummary streaks(const AppData& data, Date now, const Calendar& calendar) {
+  return streaks(data, dayIndex(data, now, calendar), now, calendar);
+}
+
+StreakSummary streaks(const AppData& data, const DayIndex& index, Date now, const Calendar& calendar) {
   StreakSummary out;
   std::optional<std::string> first = firstDataDay(data, calendar);
   if (!first) return out;
   std::optional<Date> start = DayKey::date(*first, calendar);
   if (!start) return out;
 
-  const DayIndex index = dayIndex(data, now, calendar);
   const Date today = calendar.startOfDay(now);
   const std::string todayKey = DayKey::key(now, calendar);
   DayWalk walk(data, index, calendar, *first);

@@ -14,6 +14,7 @@
 
 #include "core/base/calendar.h"
 #include "core/base/date.h"
+#include "core/daily/goals.h"
 #include "core/model/app_data.h"
 
 namespace kova {
@@ -77,6 +78,8 @@ std::optional<std::string> firstDataDay(const AppData& data, const Calendar& cal
 // unfinished today and a past day that asked nothing neither extend nor break the run; any other
 // incomplete day ends it. Both 0 without data or when it starts after today.
 StreakSummary streaks(const AppData& data, Date now, const Calendar& calendar);
+// The same over `index`, which is `dayIndex(data, now, calendar)` built already by the caller.
+StreakSummary streaks(const AppData& data, const DayIndex& index, Date now, const Calendar& calendar);
 // The last `weeks` weeks up to this one, oldest first, each Monday to Sunday: level 4 for a
 // complete day, else 0 below 1 % progress, 1 below 40 %, 2 below 70 %, else 3; days after today
 // have level 0 and are marked future. Empty for 0 weeks or fewer.
