@@ -16,13 +16,8 @@ using testing::done;
 using testing::entry;
 using testing::entryWithSets;
 using testing::inProgress;
-
-struct Refused {
-  Change change;
-  std::string sentence;
-};
-
-const std::string kUpperAList = "It has: upper-a (Upper A), lower-a (Lower A).";
+using testing::kUpperAList;
+using testing::Refused;
 
 // Today's Upper A: bench press 2 of 4 done, barbell row open, overhead press all done, lat
 // pulldown swapped out with one done set, pushdowns open.

@@ -17,11 +17,7 @@ using testing::entry;
 using testing::entryWithSets;
 using testing::inProgress;
 using testing::open;
-
-struct Refused {
-  Change change;
-  std::string sentence;
-};
+using testing::Refused;
 
 // ---- start_workout ----
 

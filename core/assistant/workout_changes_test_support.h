@@ -69,6 +69,15 @@ inline WorkoutSession inProgress(std::vector<SessionExercise> exercises, std::st
 }
 
 // Today is 2026-12-25 in Berlin, 10:00; the document holds the two-workout program.
+// A refusal case of a table: what is asked and the sentence it is refused with.
+struct Refused {
+  Change change;
+  std::string sentence;
+};
+
+// How a refusal lists the fixture's program workouts.
+inline const std::string kUpperAList = "It has: upper-a (Upper A), lower-a (Lower A).";
+
 class WorkoutChangesTest : public ::testing::Test {
  protected:
   CountingIDs ids;

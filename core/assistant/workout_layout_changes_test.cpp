@@ -17,13 +17,8 @@ using testing::entry;
 using testing::entryWithSets;
 using testing::inProgress;
 using testing::open;
-
-struct Refused {
-  Change change;
-  std::string sentence;
-};
-
-const std::string kUpperAList = "It has: upper-a (Upper A), lower-a (Lower A).";
+using testing::kUpperAList;
+using testing::Refused;
 
 // Today: A (bench press) done, S (incline press) swapped out, then B (barbell row), C (overhead
 // press) and D (lat pulldown) open.
