@@ -19,7 +19,39 @@ void StateFile::writeJSON(json::Writer& writer) const {
   writer.endObject();
 }
 
-std::string StateFile::encoded() const { return json::encode(*this); }
+namespace {
+
+// About how many bytes the JSON text of the state takes, counting only what grows with it: the
+// texts of the lists, holds, names and addresses. Writing into room made once spares a text of
+// megabytes growing (and being copied) step by step; the count need not be exact.
+std::size_t roughSize(const StateFile& file) {
+  auto texts = [](const std::vector<std::string>& list) {
+    std::size_t n = 0;
+    for (const std::string& t : list) n += t.size() + 3;
+    return n;
+  };
+  auto lists = [&](const std::vector<BlockList>& blockLists) {
+    std::size_t n = 0;
+    for (const BlockList& list : blockLists) {
+      n += 128 + list.id.size() + list.name.size() + texts(list.domains);
+      for (const MacApp& app : list.macApps) n += 28 + app.bundleID.size() + app.name.size();
+    }
+    return n;
+  };
+  const VariroInput& input = file.kept.input;
+  std::size_t n = 1024 + lists(input.variro.lists) + 256 * input.variro.schedules.size();
+  for (const VariroHold& hold : input.holds) n += 128 + hold.scheduleID.size() + hold.name.size() + lists(hold.lists);
+  return n + texts(file.kept.hosts) + texts(file.kept.cutAddresses);
+}
+
+}  // namespace
+
+std::string StateFile::encoded() const {
+  json::Writer w;
+  w.reserve(roughSize(*this));
+  w.value(*this);
+  return w.take();
+}
 
 StateFile StateFile::decoded(std::string_view text) { return json::decode<StateFile>(text); }
 

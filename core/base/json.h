@@ -44,6 +44,7 @@
 
 #include "core/base/date.h"
 #include "core/base/errors.h"
+#include "core/base/shared_list.h"
 
 namespace kova::json {
 
@@ -273,6 +274,8 @@ class Writer {
     if (v) field(k, *v);
   }
 
+  // Room for `bytes` of text, so that a large text grows no more than once.
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
   const std::string& text() const { return out_; }
   std::string take() { return std::move(out_); }
 
@@ -407,6 +410,12 @@ struct Codec<std::vector<T>> {
     for (const auto& e : list) w.value(e);
     w.endArray();
   }
+};
+
+template <class T>
+struct Codec<SharedList<T>> {
+  static SharedList<T> read(const Value& v) { return SharedList<T>(v.array().as<T>()); }
+  static void write(Writer& w, const SharedList<T>& list) { Codec<std::vector<T>>::write(w, list.items()); }
 };
 
 template <class T>

@@ -38,6 +38,13 @@ std::string cleanedText(std::string_view text, std::size_t characters) {
   return unicode::graphemePrefix(cleanText(text), characters);
 }
 
+bool isCleanedText(std::string_view text, std::size_t characters) {
+  if (isPrintableASCII(text)) {
+    return text.size() <= characters && (text.empty() || (text.front() != ' ' && text.back() != ' '));
+  }
+  return cleanedText(text, characters) == text;
+}
+
 std::string cleanedIdentifier(std::string_view text, std::size_t scalars) {
   if (isPrintableASCII(text)) return std::string(text.substr(0, scalars));
   std::u32string cps = unicode::codePoints(stripControls(text));

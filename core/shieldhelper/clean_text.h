@@ -22,6 +22,8 @@ std::string stripControls(std::string_view text);
 
 // `cleanText` of the text, cut to its first `characters` user-perceived characters.
 std::string cleanedText(std::string_view text, std::size_t characters);
+// Whether `cleanedText` gives the text back as it stands.
+bool isCleanedText(std::string_view text, std::size_t characters);
 
 // `stripControls` of the text, cut to its first `scalars` Unicode scalars. Empty means invalid.
 std::string cleanedIdentifier(std::string_view text, std::size_t scalars);

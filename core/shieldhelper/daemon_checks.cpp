@@ -14,49 +14,89 @@ namespace {
 
 std::string identifier(std::string_view id) { return cleanedIdentifier(id, identifierScalars); }
 
+// Whether the views hold no text twice; they are sorted on the way.
+bool noRepeats(std::vector<std::string_view>& views) {
+  std::sort(views.begin(), views.end());
+  return std::adjacent_find(views.begin(), views.end()) == views.end();
+}
+
+// Whether cleaning keeps the domains as they stand: each a bare host name, none twice, and no
+// more than are kept. A list the helper kept is, and it comes back at every pass.
+bool keepsDomains(const std::vector<std::string>& domains) {
+  if (domains.size() > std::min(domainsLookedAt, domainsKept)) return false;
+  std::vector<std::string_view> seen;
+  seen.reserve(domains.size());
+  for (const std::string& d : domains) {
+    if (!VariroSites::isNormal(d)) return false;
+    seen.push_back(d);
+  }
+  return noRepeats(seen);
+}
+
+// The same for the apps: each a bundle identifier with a clean name, no identifier twice.
+bool keepsApps(const std::vector<MacApp>& apps) {
+  if (apps.size() > std::min(appsLookedAt, appsKept)) return false;
+  std::vector<std::string_view> seen;
+  seen.reserve(apps.size());
+  for (const MacApp& app : apps) {
+    if (!isBundleID(app.bundleID) || !isCleanedText(app.name, nameCharacters)) return false;
+    seen.push_back(app.bundleID);
+  }
+  return noRepeats(seen);
+}
+
+std::vector<std::string> cleanedDomains(const std::vector<std::string>& entries) {
+  // The names seen so far, as sorted views into `domains`, whose capacity is reserved at the
+  // most it keeps so that it never moves.
+  std::vector<std::string> domains;
+  domains.reserve(std::min(entries.size(), domainsKept));
+  // Most lists repeat no domain: the usable ones are taken up to the limits as if none repeated,
+  // and only when sorting them shows a repeat are they taken again one by one.
+  std::size_t looked = 0;
+  for (const auto& entry : entries) {
+    if (looked++ == domainsLookedAt || domains.size() == domainsKept) break;
+    if (auto domain = VariroSites::normalize(entry)) domains.push_back(std::move(*domain));
+  }
+  std::vector<std::string_view> seen(domains.begin(), domains.end());
+  if (noRepeats(seen)) return domains;
+  domains.clear();
+  seen.clear();
+  looked = 0;
+  for (const auto& entry : entries) {
+    if (looked++ == domainsLookedAt || domains.size() == domainsKept) break;
+    auto domain = VariroSites::normalize(entry);
+    if (!domain) continue;
+    auto at = std::lower_bound(seen.begin(), seen.end(), std::string_view(*domain));
+    if (at != seen.end() && *at == *domain) continue;
+    domains.push_back(std::move(*domain));
+    seen.insert(at, domains.back());
+  }
+  return domains;
+}
+
+std::vector<MacApp> cleanedApps(const std::vector<MacApp>& entries) {
+  std::vector<MacApp> apps;
+  // The identifiers seen so far, as sorted views into the input's apps.
+  std::vector<std::string_view> seen;
+  std::size_t looked = 0;
+  for (const auto& app : entries) {
+    if (looked++ == appsLookedAt || apps.size() == appsKept) break;
+    if (!isBundleID(app.bundleID)) continue;
+    auto at = std::lower_bound(seen.begin(), seen.end(), std::string_view(app.bundleID));
+    if (at != seen.end() && *at == app.bundleID) continue;
+    seen.insert(at, app.bundleID);
+    apps.push_back(MacApp{app.bundleID, cleanedText(app.name, nameCharacters)});
+  }
+  return apps;
+}
+
 BlockList sanitizedList(const BlockList& list, std::string id) {
   BlockList out;
   out.id = std::move(id);
   out.name = cleanedText(list.name, nameCharacters);
-
-  // The names and identifiers seen so far, as sorted views: into `out.domains`, whose capacity
-  // is reserved at the most it keeps so that it never moves, and into the input's apps.
-  out.domains.reserve(std::min(list.domains.size(), domainsKept));
-  // Most lists repeat no domain: the usable ones are taken up to the limits as if none repeated,
-  // and only when sorting them shows a repeat are they taken again one by one.
-  std::size_t looked = 0;
-  for (const auto& entry : list.domains) {
-    if (looked++ == domainsLookedAt || out.domains.size() == domainsKept) break;
-    if (auto domain = VariroSites::normalize(entry)) out.domains.push_back(std::move(*domain));
-  }
-  std::vector<std::string_view> seenDomains(out.domains.begin(), out.domains.end());
-  std::sort(seenDomains.begin(), seenDomains.end());
-  if (std::adjacent_find(seenDomains.begin(), seenDomains.end()) != seenDomains.end()) {
-    out.domains.clear();
-    seenDomains.clear();
-    looked = 0;
-    for (const auto& entry : list.domains) {
-      if (looked++ == domainsLookedAt || out.domains.size() == domainsKept) break;
-      auto domain = VariroSites::normalize(entry);
-      if (!domain) continue;
-      auto at = std::lower_bound(seenDomains.begin(), seenDomains.end(), std::string_view(*domain));
-      if (at != seenDomains.end() && *at == *domain) continue;
-      out.domains.push_back(std::move(*domain));
-      seenDomains.insert(at, out.domains.back());
-    }
-  }
-
-  std::vector<std::string_view> seenApps;
-  looked = 0;
-  for (const auto& app : list.macApps) {
-    if (looked++ == appsLookedAt || out.macApps.size() == appsKept) break;
-    if (!isBundleID(app.bundleID)) continue;
-    auto at = std::lower_bound(seenApps.begin(), seenApps.end(), std::string_view(app.bundleID));
-    if (at != seenApps.end() && *at == app.bundleID) continue;
-    seenApps.insert(at, app.bundleID);
-    out.macApps.push_back(MacApp{app.bundleID, cleanedText(app.name, nameCharacters)});
-  }
-
+  // What cleaning would keep as it stands is shared with the input rather than made again.
+  out.domains = keepsDomains(list.domains) ? list.domains : SharedList<std::string>(cleanedDomains(list.domains));
+  out.macApps = keepsApps(list.macApps) ? list.macApps : SharedList<MacApp>(cleanedApps(list.macApps));
   out.phone = std::nullopt;
   out.modifiedAt = list.modifiedAt;
   return out;

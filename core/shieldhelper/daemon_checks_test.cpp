@@ -140,6 +140,65 @@ TEST(SanitizeTest, AppLimits) {
   EXPECT_EQ(out.variro.lists.at(0).macApps.back().bundleID, "app99");
 }
 
+// A list that cleaning keeps as it stands (the helper's own kept lists, sent back at every pass)
+// comes out sharing the input's domains and apps; one thing to clean in it and it is cleaned
+// as ever.
+TEST(SanitizeTest, WhatCleaningKeepsAsItStandsIsSharedNotMadeAgain) {
+  Texts twoHundred;
+  for (int i = 0; i < 200; ++i) twoHundred.push_back("site" + std::to_string(i) + ".test");
+  Texts twoHundredAndOne = twoHundred;
+  twoHundredAndOne.push_back("late.test");
+  struct DomainCase {
+    const char* what;
+    Texts domains;
+    Texts kept;
+    bool shared;
+  };
+  const DomainCase domainCases[] = {
+      {"bare names", {"b.test", "a.test"}, {"b.test", "a.test"}, true},
+      {"the most kept", twoHundred, twoHundred, true},
+      {"one more than kept", twoHundredAndOne, twoHundred, false},
+      {"a repeat", {"a.test", "b.test", "a.test"}, {"a.test", "b.test"}, false},
+      {"a repeat once lower-cased", {"a.test", "A.test"}, {"a.test"}, false},
+      {"a www. name", {"www.a.test", "b.test"}, {"a.test", "b.test"}, false},
+      {"an unusable name", {"a.test", "nodot"}, {"a.test"}, false},
+  };
+  for (const auto& c : domainCases) {
+    VariroInput in = inputWithLists({list("l", c.domains)});
+    VariroInput out = VariroDaemon::sanitize(in, kNow);
+    const BlockList& kept = out.variro.lists.at(0);
+    EXPECT_EQ(kept.domains, c.kept) << c.what;
+    EXPECT_EQ(kept.domains.shares(in.variro.lists[0].domains), c.shared) << c.what;
+  }
+
+  struct AppCase {
+    const char* what;
+    std::vector<MacApp> apps;
+    std::vector<MacApp> kept;
+    bool shared;
+  };
+  std::vector<MacApp> hundred, hundredAndOne;
+  for (int i = 0; i < 100; ++i) hundred.push_back({"com.example.app" + std::to_string(i), "App"});
+  hundredAndOne = hundred;
+  hundredAndOne.push_back({"com.example.late", "Late"});
+  const AppCase appCases[] = {
+      {"clean apps", {{"com.b", "B"}, {"com.a", "\u00c9t\u00e9"}}, {{"com.b", "B"}, {"com.a", "\u00c9t\u00e9"}}, true},
+      {"the most kept", hundred, hundred, true},
+      {"one more than kept", hundredAndOne, hundred, false},
+      {"a name to trim", {{"com.a", "A "}}, {{"com.a", "A"}}, false},
+      {"a name with a line break", {{"com.a", "Two\nlines"}}, {{"com.a", "Two lines"}}, false},
+      {"an identifier twice", {{"com.a", "A"}, {"com.a", "Again"}}, {{"com.a", "A"}}, false},
+      {"no identifier", {{"", "None"}, {"com.a", "A"}}, {{"com.a", "A"}}, false},
+  };
+  for (const auto& c : appCases) {
+    VariroInput in = inputWithLists({list("l", {}, c.apps)});
+    VariroInput out = VariroDaemon::sanitize(in, kNow);
+    const BlockList& kept = out.variro.lists.at(0);
+    EXPECT_EQ(kept.macApps, c.kept) << c.what;
+    EXPECT_EQ(kept.macApps.shares(in.variro.lists[0].macApps), c.shared) << c.what;
+  }
+}
+
 TEST(SanitizeTest, ListFields) {
   BlockList l = list("l1", {"A.test"});
   l.name = "\tWork\nmode ";

@@ -11,7 +11,7 @@ Kept Kept::fromJSON(const json::Value& value) {
   Kept k;
   k.input = o.get<VariroInput>("input");
   k.clock = o.getOptional<Clock>("clock");
-  k.hosts = o.getOr<std::vector<std::string>>("hosts", {});
+  k.hosts = o.getOr<SharedList<std::string>>("hosts", {});
   k.cutAddresses = o.getOr<std::vector<std::string>>("cutAddresses", {});
   k.cutUntil = o.getOptional<Date>("cutUntil");
   return k;

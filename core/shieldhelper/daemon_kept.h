@@ -11,6 +11,7 @@
 
 #include "core/base/date.h"
 #include "core/base/json.h"
+#include "core/base/shared_list.h"
 #include "core/shieldhelper/daemon_clock.h"
 #include "core/variro/input.h"
 
@@ -25,7 +26,7 @@ struct Kept {
   // The clock reading of the last pass; absent before the first pass.
   std::optional<Clock> clock;
   // The host names the last pass blocked, in the engine's order.
-  std::vector<std::string> hosts;
+  SharedList<std::string> hosts;
   // Public addresses whose connections are being cut: unique, ascending, at most `cutLimit`.
   // Empty after every pass whenever `cutUntil` is absent.
   std::vector<std::string> cutAddresses;

@@ -49,12 +49,17 @@ Pass pass(const Kept& keptBefore, const std::optional<VariroInput>& input, const
   bool unblocked = !std::includes(targets.hosts.begin(), targets.hosts.end(), old.begin(), old.end(), std::less<>());
   if (unblocked) kept.cutUntil.reset();
   if (!kept.cutUntil) kept.cutAddresses.clear();
-  std::vector<std::string> lookUpCut;
-  std::set_difference(targets.hosts.begin(), targets.hosts.end(), old.begin(), old.end(), std::back_inserter(lookUpCut),
-                      std::less<>());
+  // With nothing blocked before, every name is new: the list is shared rather than copied.
+  SharedList<std::string> lookUpCut = targets.hosts;
+  if (!old.empty()) {
+    std::vector<std::string> added;
+    std::set_difference(targets.hosts.begin(), targets.hosts.end(), old.begin(), old.end(), std::back_inserter(added),
+                        std::less<>());
+    lookUpCut = std::move(added);
+  }
   if (!lookUpCut.empty()) kept.cutUntil = now + cutWindow;
 
-  kept.hosts = targets.hosts;
+  kept.hosts = targets.hosts;  // shared with the pass's own
 
   Date next = state.wakes.empty() ? distantFuture : state.wakes.front();
   if (kept.cutUntil && *kept.cutUntil < next) next = *kept.cutUntil;

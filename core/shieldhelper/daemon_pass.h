@@ -18,6 +18,7 @@
 
 #include "core/base/calendar.h"
 #include "core/base/date.h"
+#include "core/base/shared_list.h"
 #include "core/shieldhelper/daemon_clock.h"
 #include "core/shieldhelper/daemon_kept.h"
 #include "core/variro/input.h"
@@ -30,9 +31,9 @@ inline constexpr Date distantFuture = Date::distantFuture();
 // The result of one pass.
 struct Pass {
   Kept kept;                           // the memory after the pass
-  std::vector<std::string> hosts;      // host names to block now, in the engine's order
+  SharedList<std::string> hosts;       // host names to block now, in the engine's order
   std::vector<std::string> apps;       // bundle identifiers of apps to close now, ascending
-  std::vector<std::string> lookUpCut;  // names this pass newly blocked, to look up and cut
+  SharedList<std::string> lookUpCut;   // names this pass newly blocked, to look up and cut
   bool isOn = false;                   // at least one block is in force
   bool isHard = false;                 // at least one block in force is hard
   Date next = distantFuture;           // the latest moment the next pass is due

@@ -32,8 +32,8 @@ BlockList BlockList::fromJSON(const json::Value& v) {
   BlockList list;
   list.id = o.get<std::string>("id");
   list.name = o.getOr<std::string>("name", "");
-  list.domains = o.getOr<std::vector<std::string>>("domains", {});
-  list.macApps = o.getOr<std::vector<MacApp>>("macApps", {});
+  list.domains = o.getOr<SharedList<std::string>>("domains", {});
+  list.macApps = o.getOr<SharedList<MacApp>>("macApps", {});
   list.phone = o.getOptional<PhoneChoice>("phone");
   list.modifiedAt = o.getOr<Date>("modifiedAt", unstamped);
   return list;

@@ -14,6 +14,7 @@
 
 #include "core/base/date.h"
 #include "core/base/json.h"
+#include "core/base/shared_list.h"
 
 namespace kova {
 
@@ -52,8 +53,8 @@ struct BlockList {
 
   std::string id;
   std::string name;
-  std::vector<std::string> domains;  // bare lower-case host names when saved by the edit rules
-  std::vector<MacApp> macApps;
+  SharedList<std::string> domains;  // bare lower-case host names when saved by the edit rules
+  SharedList<MacApp> macApps;
   std::optional<PhoneChoice> phone;  // absent when the phone recorded no choice for the list
   Date modifiedAt = unstamped;
 

@@ -78,9 +78,9 @@ void mergeInto(std::vector<BlockList>& lists, const BlockList& list) {
     return;
   }
   auto domain = [](const std::string& d) -> std::string_view { return d; };
-  for (const std::string* d : appended(found->domains, list.domains, domain)) found->domains.push_back(*d);
+  for (const std::string* d : appended(found->domains.items(), list.domains.items(), domain)) found->domains.push_back(*d);
   auto app = [](const MacApp& a) { return std::pair<std::string_view, std::string_view>(a.bundleID, a.name); };
-  for (const MacApp* a : appended(found->macApps, list.macApps, app)) found->macApps.push_back(*a);
+  for (const MacApp* a : appended(found->macApps.items(), list.macApps.items(), app)) found->macApps.push_back(*a);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "core/base/calendar.h"
 #include "core/base/date.h"
+#include "core/base/shared_list.h"
 #include "core/variro/block_list.h"
 #include "core/variro/input.h"
 
@@ -46,7 +47,7 @@ VariroInput accept(VariroInput next, const VariroInput& kept, Date now, const Ca
 // What the helper blocks for a state: host names (for the hosts file and the packet filter) and
 // the bundle identifiers of apps to close.
 struct Targets {
-  std::vector<std::string> hosts;  // `VariroSites::expand` of the blocked domains
+  SharedList<std::string> hosts;  // `VariroSites::expand` of the blocked domains
   std::vector<std::string> apps;   // each once, ascending
 
   friend bool operator==(const Targets&, const Targets&) = default;

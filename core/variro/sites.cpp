@@ -179,6 +179,8 @@ bool isBare(std::string_view entry) {
 
 }  // namespace
 
+bool isNormal(std::string_view entry) { return isBare(entry) && isUsable(entry); }
+
 std::optional<std::string> normalize(std::string_view entry) {
   if (isBare(entry)) {
     if (!isUsable(entry)) return std::nullopt;

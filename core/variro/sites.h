@@ -36,6 +36,8 @@ const std::map<std::string, std::vector<std::string>>& companions();
 // with "-", with characters outside a–z, 0–9, "." and "-" (names in other scripts must be given
 // in their ASCII form), or whose last label is not letters only (numeric addresses).
 std::optional<std::string> normalize(std::string_view entry);
+// Whether `normalize` gives the entry back as it stands: it is a bare, usable host name already.
+bool isNormal(std::string_view entry);
 
 // The distinct host names of a pasted text, in the order first seen, at most `limit`. Entries
 // are separated by line breaks, commas, spaces, semicolons and tabs; unusable entries and repeats
