@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/base/byte_order.h"
 #include "core/base/clock_text.h"
 #include "core/shieldhelper/daemon_pass.h"
 #include "core/shieldhelper/helper_install.h"
@@ -16,7 +17,7 @@ std::string identifier(std::string_view id) { return cleanedIdentifier(id, ident
 
 // Whether the views hold no text twice; they are sorted on the way.
 bool noRepeats(std::vector<std::string_view>& views) {
-  std::sort(views.begin(), views.end());
+  sortBytewise(views);
   return std::adjacent_find(views.begin(), views.end()) == views.end();
 }
 

@@ -36,27 +36,32 @@ Pass pass(const Kept& keptBefore, const std::optional<VariroInput>& input, const
   }
 
   VariroState state = VariroEngine::state(kept.input, now, calendar, 0);
-  VariroEngine::Targets targets = VariroEngine::targets(kept.input, state);
+  VariroEngine::Targets targets = VariroEngine::targets(kept.input, state, before.hosts);
 
-  // The cut window. The names blocked before, as a sorted vector of views (the kept names are
-  // in ascending order already, unless a state file was written by hand); the new ones are in
-  // ascending order, as `VariroSites::expand` gives them.
-  std::vector<std::string_view> old(before.hosts.begin(), before.hosts.end());
-  if (!std::is_sorted(old.begin(), old.end())) std::sort(old.begin(), old.end());
-  old.erase(std::unique(old.begin(), old.end()), old.end());
+  // The cut window. When the targets are the names blocked before (then they are that very list),
+  // nothing was unblocked and nothing is new.
   if (kept.cutUntil && (*kept.cutUntil <= now || now < *kept.cutUntil - cutWindow)) kept.cutUntil.reset();
-  // Both sorted: one walk over each tells what was unblocked and what is new.
-  bool unblocked = !std::includes(targets.hosts.begin(), targets.hosts.end(), old.begin(), old.end(), std::less<>());
-  if (unblocked) kept.cutUntil.reset();
-  if (!kept.cutUntil) kept.cutAddresses.clear();
-  // With nothing blocked before, every name is new: the list is shared rather than copied.
-  SharedList<std::string> lookUpCut = targets.hosts;
-  if (!old.empty()) {
-    std::vector<std::string> added;
-    std::set_difference(targets.hosts.begin(), targets.hosts.end(), old.begin(), old.end(), std::back_inserter(added),
-                        std::less<>());
-    lookUpCut = std::move(added);
+  SharedList<std::string> lookUpCut;
+  if (!targets.hosts.shares(before.hosts)) {
+    // The names blocked before, as a sorted vector of views (the kept names are in ascending
+    // order already, unless a state file was written by hand); the new ones are in ascending
+    // order, as `VariroSites::expand` gives them. Both sorted: one walk over each tells what was
+    // unblocked and what is new.
+    std::vector<std::string_view> old(before.hosts.begin(), before.hosts.end());
+    if (!std::is_sorted(old.begin(), old.end())) std::sort(old.begin(), old.end());
+    old.erase(std::unique(old.begin(), old.end()), old.end());
+    bool unblocked = !std::includes(targets.hosts.begin(), targets.hosts.end(), old.begin(), old.end(), std::less<>());
+    if (unblocked) kept.cutUntil.reset();
+    // With nothing blocked before, every name is new: the list is shared rather than copied.
+    lookUpCut = targets.hosts;
+    if (!old.empty()) {
+      std::vector<std::string> added;
+      std::set_difference(targets.hosts.begin(), targets.hosts.end(), old.begin(), old.end(),
+                          std::back_inserter(added), std::less<>());
+      lookUpCut = std::move(added);
+    }
   }
+  if (!kept.cutUntil) kept.cutAddresses.clear();
   if (!lookUpCut.empty()) kept.cutUntil = now + cutWindow;
 
   kept.hosts = targets.hosts;  // shared with the pass's own

@@ -53,6 +53,11 @@ TEST_F(DaemonPassTest, FirstPassLooksUpEveryNameAndOpensTheWindow) {
   Kept gathered = VariroDaemon::addingCut(p.kept, {"1.1.1.1", "10.0.0.1"});
   Pass again = VariroDaemon::pass(gathered, std::nullopt, clockAt(kNow + 10, 1010), calendar);
   EXPECT_TRUE(again.lookUpCut.empty());
+  // The names are held once: the pass's, the kept ones and those of the pass before are one list.
+  EXPECT_TRUE(p.lookUpCut.shares(p.hosts));
+  EXPECT_TRUE(p.kept.hosts.shares(p.hosts));
+  EXPECT_TRUE(again.hosts.shares(p.hosts));
+  EXPECT_TRUE(again.kept.hosts.shares(p.hosts));
   EXPECT_EQ(again.kept.cutUntil, kNow + 90);
   EXPECT_EQ(again.kept.cutAddresses, (Texts{"1.1.1.1"}));
   EXPECT_EQ(again.next, kNow + 90);

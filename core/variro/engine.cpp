@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "core/base/byte_order.h"
 #include "core/variro/sites.h"
 
 namespace kova::VariroEngine {
@@ -253,7 +254,7 @@ VariroInput accept(VariroInput next, const VariroInput& kept, Date now, const Ca
   return result;
 }
 
-Targets targets(const VariroInput& input, const VariroState& state) {
+Targets targets(const VariroInput& input, const VariroState& state, const SharedList<std::string>& known) {
   // A list is taken once however many blocks and holds name it; its entries are views into the
   // input, sorted and made unique once at the end.
   // The lists taken so far, ordered by id, so that a list is compared only with those of its id.
@@ -283,9 +284,9 @@ Targets targets(const VariroInput& input, const VariroState& state) {
     if (!(hold.until > state.now)) continue;
     for (const BlockList& l : hold.lists) take(l);
   }
-  std::sort(apps.begin(), apps.end());
+  sortBytewise(apps);
   apps.erase(std::unique(apps.begin(), apps.end()), apps.end());
-  return Targets{VariroSites::expandViews(domains), std::vector<std::string>(apps.begin(), apps.end())};
+  return Targets{VariroSites::expandViews(domains, known), std::vector<std::string>(apps.begin(), apps.end())};
 }
 
 std::vector<BlockList> mergeLists(const std::vector<BlockList>& existing,

@@ -56,7 +56,9 @@ struct Targets {
 // The domains and apps of the blocks in force (a held block: its own copies and the current list
 // of each id it names) and of every hold still running at `state.now`. Lifted blocks block
 // nothing.
-Targets targets(const VariroInput& input, const VariroState& state);
+// Host names equal to `known` (in order) come back as `known` itself, sharing its names, so that
+// a caller that blocks them already sees so at once.
+Targets targets(const VariroInput& input, const VariroState& state, const SharedList<std::string>& known = {});
 
 // `existing` with each of `added` merged in: a list whose id is already there (the first such)
 // gets the union of domains and of apps and keeps its name, phone choice and stamp; any other

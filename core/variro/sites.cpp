@@ -12,6 +12,7 @@
 #include <set>
 #include <utility>
 
+#include "core/base/byte_order.h"
 #include "core/base/text.h"
 
 namespace kova::VariroSites {
@@ -240,33 +241,18 @@ std::vector<std::string> expand(const std::vector<std::string>& domains) {
 
 namespace {
 
-// The byte order of the text `a1` followed by `a2` against `b1` followed by `b2`, as std::string
-// compares them (negative, zero, positive), without joining either.
-int compareJoined(std::string_view a1, std::string_view a2, std::string_view b1, std::string_view b2) {
-  for (;;) {
-    if (a1.empty()) {
-      if (a2.empty()) return b1.empty() && b2.empty() ? 0 : -1;
-      a1 = std::exchange(a2, std::string_view());
-      continue;
-    }
-    if (b1.empty()) {
-      if (b2.empty()) return 1;
-      b1 = std::exchange(b2, std::string_view());
-      continue;
-    }
-    const std::size_t n = std::min(a1.size(), b1.size());
-    if (int order = a1.substr(0, n).compare(b1.substr(0, n)); order != 0) return order;
-    a1.remove_prefix(n);
-    b1.remove_prefix(n);
-  }
+// Whether `text` is `prefix` followed by `name`.
+bool isJoined(std::string_view text, std::string_view prefix, std::string_view name) {
+  return text.size() == prefix.size() + name.size() && text.starts_with(prefix) && text.substr(prefix.size()) == name;
 }
 
 }  // namespace
 
-std::vector<std::string> expandViews(std::span<const std::string_view> domains) {
+SharedList<std::string> expandViews(std::span<const std::string_view> domains, const SharedList<std::string>& known) {
   // Each entry is normalized once; one that is bare already is used where it stands. The names
   // come in sorted runs, one for the domains, one for each prefix and one for the companions,
-  // merged straight into the result: each name is made once, in its place.
+  // merged in one walk. While they match `known`, nothing is made; from the first that does not,
+  // each name is made once, in its place.
   std::vector<std::string> cleaned;
   cleaned.reserve(domains.size());  // never moves, so views into it stay good
   std::vector<std::string_view> bare;
@@ -279,7 +265,7 @@ std::vector<std::string> expandViews(std::span<const std::string_view> domains) 
       bare.push_back(cleaned.back());
     }
   }
-  if (!std::is_sorted(bare.begin(), bare.end())) std::sort(bare.begin(), bare.end());
+  if (!std::is_sorted(bare.begin(), bare.end())) sortBytewise(bare);
   bare.erase(std::unique(bare.begin(), bare.end()), bare.end());
 
   // The companions' table as a sorted vector of views of its entries, made once, so that a
@@ -302,34 +288,61 @@ std::vector<std::string> expandViews(std::span<const std::string_view> domains) 
     }
   }
   std::sort(others.begin(), others.end());
+  others.erase(std::unique(others.begin(), others.end()), others.end());
 
-  // The runs, each a prefix before the names it walks.
-  struct Run {
-    std::string_view prefix;
-    std::span<const std::string_view> names;
-  };
-  std::vector<std::string_view> otherViews(others.begin(), others.end());
-  Run runs[] = {{"", bare}, {"m.", bare}, {"www.", bare}, {"", otherViews}};
+  // The names without a prefix: the domains and the companions, each once, in order.
+  std::vector<std::string_view> plain;
+  plain.reserve(bare.size() + others.size());
+  std::set_union(bare.begin(), bare.end(), others.begin(), others.end(), std::back_inserter(plain));
+
+  const std::vector<std::string>& given = known.items();
+  std::size_t matched = 0;  // the names so far are the first `matched` of `known`
+  bool matching = true;
   std::vector<std::string> hosts;
-  hosts.reserve(3 * bare.size() + others.size());
-  for (;;) {
-    Run* least = nullptr;
-    for (Run& run : runs) {
-      if (run.names.empty()) continue;
-      if (!least || compareJoined(run.prefix, run.names.front(), least->prefix, least->names.front()) < 0) {
-        least = &run;
+  auto emit = [&](std::string_view prefix, std::string_view name) {
+    if (matching) {
+      if (matched < given.size() && isJoined(given[matched], prefix, name)) {
+        ++matched;
+        return;
+      }
+      matching = false;
+      hosts.reserve(3 * bare.size() + others.size());
+      hosts.assign(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(matched));
+    }
+    std::string& host = hosts.emplace_back();
+    host.reserve(prefix.size() + name.size());
+    host += prefix;
+    host += name;
+  };
+  // Every name with a prefix sorts among the plain names that begin with that prefix (plain
+  // "m.example.org" and "m." + "example.org" are one name): the plain names before them go
+  // first, then both are merged, each name once.
+  std::size_t p = 0;
+  for (std::string_view prefix : {std::string_view("m."), std::string_view("www.")}) {
+    while (p < plain.size() && plain[p] < prefix) emit({}, plain[p++]);
+    std::size_t b = 0;
+    for (;;) {
+      const bool plainLeft = p < plain.size() && plain[p].starts_with(prefix);
+      if (!plainLeft && b == bare.size()) break;
+      const int order = !plainLeft ? -1 : b == bare.size() ? 1 : bare[b].compare(plain[p].substr(prefix.size()));
+      if (order < 0) {
+        emit(prefix, bare[b++]);
+      } else {
+        if (order == 0) ++b;
+        emit({}, plain[p++]);
       }
     }
-    if (!least) break;
-    const std::string_view name = least->names.front();
-    least->names = least->names.subspan(1);
-    if (!hosts.empty() && compareJoined(hosts.back(), {}, least->prefix, name) == 0) continue;  // each once
-    std::string& host = hosts.emplace_back();
-    host.reserve(least->prefix.size() + name.size());
-    host += least->prefix;
-    host += name;
+  }
+  while (p < plain.size()) emit({}, plain[p++]);
+  if (matching) {
+    if (matched == given.size()) return known;
+    hosts.assign(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(matched));
   }
   return hosts;
+}
+
+std::vector<std::string> expandViews(std::span<const std::string_view> domains) {
+  return std::move(expandViews(domains, {})).take();
 }
 
 }  // namespace kova::VariroSites

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/shared_list.h"
 #include "core/variro/block_list.h"
 
 namespace kova::VariroSites {
@@ -50,5 +51,8 @@ std::vector<std::string> parse(std::string_view text);
 std::vector<std::string> expand(const std::vector<std::string>& domains);
 // The same over entries held elsewhere; the entries may repeat.
 std::vector<std::string> expandViews(std::span<const std::string_view> domains);
+// The same again, given `known`: when the names are those of `known`, in its order, the result
+// is `known` itself, sharing its names, and no name is made.
+SharedList<std::string> expandViews(std::span<const std::string_view> domains, const SharedList<std::string>& known);
 
 }  // namespace kova::VariroSites

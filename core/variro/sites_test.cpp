@@ -177,6 +177,31 @@ TEST(VariroSitesTest, ExpandGivesEachNameOfTheRuleOnceInByteOrder) {
   }
 }
 
+// Given the names it gives, the expansion hands that very list back; given any other list, it
+// gives its own names as ever, whether the other list is a start of them, runs past them or
+// differs in one name.
+TEST(VariroSitesTest, ExpandGivesBackTheKnownNamesWhenTheyAreItsOwn) {
+  const std::vector<std::string> domains = {"youtube.com", "b.de", "m.a.de", "a.de"};
+  std::vector<std::string_view> views(domains.begin(), domains.end());
+  const Hosts names = VariroSites::expand(domains);
+  ASSERT_GT(names.size(), 3u);
+
+  SharedList<std::string> same = names;
+  EXPECT_TRUE(VariroSites::expandViews(views, same).shares(same));
+
+  Hosts shorter(names.begin(), names.end() - 1);
+  Hosts longer = names;
+  longer.push_back("zz.de");
+  Hosts changed = names;
+  changed[2] = "changed.de";
+  for (const Hosts& other : {Hosts{}, shorter, longer, changed}) {
+    SharedList<std::string> known = other;
+    SharedList<std::string> got = VariroSites::expandViews(views, known);
+    EXPECT_EQ(got, names) << other.size();
+    EXPECT_FALSE(got.shares(known) && !other.empty()) << other.size();
+  }
+}
+
 TEST(VariroSitesTest, DefaultListsAndCompanionsAreUsable) {
   const auto& lists = VariroSites::defaultLists();
   ASSERT_EQ(lists.size(), 2u);
