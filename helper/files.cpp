@@ -43,18 +43,23 @@ const char* failureText(Failure failure) {
 
 // Reads up to `limit` + 1 bytes, so that a file above the limit is told apart; none on a failed
 // read.
-std::optional<std::string> readUpTo(int fd, std::size_t limit) {
+std::optional<std::string> readUpTo(int fd, std::size_t limit, std::size_t expected) {
+  // Read straight into the text, with room for the size the file had when it was opened and
+  // one byte more (so that its end is seen at once); a file that grew meanwhile makes more room.
   std::string bytes;
-  char buffer[65536];
+  std::size_t room = std::min(expected, limit) + 1;
   while (bytes.size() <= limit) {
-    std::size_t want = limit == noLimit ? sizeof buffer : std::min(sizeof buffer, limit + 1 - bytes.size());
-    ssize_t got = ::read(fd, buffer, want);
+    if (bytes.size() == room) room = std::min(limit, 2 * room) + 1;
+    const std::size_t at = bytes.size();
+    const std::size_t want = room - at;  // room never passes limit + 1
+    bytes.resize(at + want);
+    ssize_t got = ::read(fd, bytes.data() + at, want);
+    bytes.resize(at + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
     if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
   }
   return bytes;
 }
@@ -149,7 +154,7 @@ Hosts readHosts(const std::string& path, std::size_t limit) {
   Descriptor fd(openRegular(path, status));
   if (!fd.valid()) throw Error(Failure::unreadable);
   if (static_cast<uint64_t>(status.st_size) > limit) throw Error(Failure::tooLarge);
-  std::optional<std::string> bytes = readUpTo(fd.get(), limit);
+  std::optional<std::string> bytes = readUpTo(fd.get(), limit, static_cast<std::size_t>(status.st_size));
   if (!bytes) throw Error(Failure::unreadable);
   if (bytes->size() > limit) throw Error(Failure::tooLarge);
   Hosts hosts;
@@ -171,7 +176,7 @@ std::optional<std::string> readAll(const std::string& path, std::size_t limit) {
   Descriptor fd(openRegular(path, status));
   if (!fd.valid()) return std::nullopt;
   if (static_cast<uint64_t>(status.st_size) > limit) return std::nullopt;
-  std::optional<std::string> bytes = readUpTo(fd.get(), limit);
+  std::optional<std::string> bytes = readUpTo(fd.get(), limit, static_cast<std::size_t>(status.st_size));
   if (!bytes || bytes->size() > limit) return std::nullopt;
   return bytes;
 }

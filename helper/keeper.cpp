@@ -267,14 +267,17 @@ void Keeper::writeHosts(const std::vector<std::string>& names, bool sameNames) {
     }
     return;
   }
-  std::optional<std::string> bytes =
-      hosts.encoding == Files::Encoding::utf8 ? std::optional<std::string>(text) : Files::latin1Bytes(text);
-  if (!bytes) {
-    hostsProblem_ = std::string(hostsProblemText);
-    return;
+  // A UTF-8 file takes the text as it stands; only a Latin-1 one needs bytes of its own.
+  std::optional<std::string> latin1;
+  if (hosts.encoding != Files::Encoding::utf8) {
+    latin1 = Files::latin1Bytes(text);
+    if (!latin1) {
+      hostsProblem_ = std::string(hostsProblemText);
+      return;
+    }
   }
   try {
-    Files::writeAtomically(*bytes, path, hosts.mode, hosts.owner);
+    Files::writeAtomically(latin1 ? std::string_view(*latin1) : std::string_view(text), path, hosts.mode, hosts.owner);
   } catch (const Files::Error&) {
     hostsProblem_ = std::string(hostsProblemText);
     return;

@@ -349,6 +349,8 @@ std::optional<std::string> statusText(const VariroHelper::Status& status) {
     status.writeJSON(compact);
     json::Document document = json::Document::parse(compact.text());
     json::Writer pretty(true);
+    // Room for the indents of every line at once; what is not written is never touched.
+    pretty.reserve(2 * compact.text().size() + 4096);
     writeSorted(pretty, document.root(), Place::top);
     return pretty.take();
   } catch (const std::exception&) {

@@ -22,8 +22,8 @@ void StateFile::writeJSON(json::Writer& writer) const {
 namespace {
 
 // About how many bytes the JSON text of the state takes, counting only what grows with it: the
-// texts of the lists, holds, names and addresses, and an eighth more. Writing into room made once
-// spares a text of megabytes growing (and being copied) step by step; the count need not be exact.
+// texts of the lists, holds, names and addresses. Writing into room made once spares a text of
+// megabytes growing (and being copied) step by step; the count need not be exact.
 std::size_t roughSize(const StateFile& file) {
   auto texts = [](const std::vector<std::string>& list) {
     std::size_t n = 0;
@@ -42,7 +42,9 @@ std::size_t roughSize(const StateFile& file) {
   std::size_t n = 1024 + lists(input.variro.lists) + 256 * input.variro.schedules.size();
   for (const VariroHold& hold : input.holds) n += 128 + hold.scheduleID.size() + hold.name.size() + lists(hold.lists);
   n += texts(file.kept.hosts) + texts(file.kept.cutAddresses);
-  return n + n / 8;  // numbers and the keys of small records come on top
+  // Numbers and the keys of small records come on top. Room reserved and never written costs no
+  // memory, so the count errs on the large side.
+  return n + n / 2;
 }
 
 }  // namespace

@@ -210,9 +210,13 @@ bool isPlain(std::string_view s) {
 
 void appendQuoted(std::string& out, std::string_view s) {
   if (isPlain(s)) {
-    out.push_back('"');
-    out.append(s);
-    out.push_back('"');
+    // One change of size rather than three appends: most of a large text is such strings.
+    const std::size_t at = out.size();
+    out.resize(at + s.size() + 2);
+    char* p = out.data() + at;
+    p[0] = '"';
+    std::memcpy(p + 1, s.data(), s.size());
+    p[s.size() + 1] = '"';
     return;
   }
   if (isASCII(s) || simdjson::validate_utf8(s.data(), s.size())) {

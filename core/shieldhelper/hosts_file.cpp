@@ -1,6 +1,7 @@
 #include "core/shieldhelper/hosts_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "core/base/lines.h"
@@ -138,20 +139,27 @@ std::string render(const std::vector<std::string>& names, std::string_view text)
   if (!asGiven) cleaned = clean(names);
   const std::vector<std::string>& blocked = asGiven ? names : cleaned;
   if (!blocked.empty()) {
+    // The section is sized first and then written in place: for tens of thousands of names,
+    // appending piece by piece costs more than the bytes themselves.
     std::size_t size = out.size() + begin.size() + end.size() + 2;
     for (const auto& h : blocked) size += 2 * h.size() + 13;
-    out.reserve(size);
-    out += begin;
-    out += '\n';
+    std::size_t at = out.size();
+    out.resize(size);
+    auto put = [&](std::string_view piece) {
+      std::memcpy(out.data() + at, piece.data(), piece.size());
+      at += piece.size();
+    };
+    put(begin);
+    put("\n");
     for (const auto& h : blocked) {
-      out += "0.0.0.0\t";
-      out += h;
-      out += "\n::\t";
-      out += h;
-      out += '\n';
+      put("0.0.0.0\t");
+      put(h);
+      put("\n::\t");
+      put(h);
+      put("\n");
     }
-    out += end;
-    out += '\n';
+    put(end);
+    put("\n");
   }
   return out;
 }
