@@ -3,8 +3,8 @@
 // `std::sort` over views compares two texts through memcmp at every step. Most texts of one list
 // are told apart by a few bytes near their start, once the start they all share is passed (the
 // bundle identifiers of one maker share "com.maker."). `sortBytewise` takes, for each text, the
-// eight bytes after that shared start as one number and compares those numbers first; only texts
-// whose numbers tie are compared as texts. The order is exactly that of `operator<` on views.
+// sixteen bytes after that shared start as two numbers and compares those first; only texts whose
+// numbers tie are compared as texts. The order is exactly that of `operator<` on views.
 #pragma once
 
 #include <string_view>

@@ -26,6 +26,8 @@ TEST(SortBytewise, GivesTheOrderOfComparingTexts) {
       {"shared-start-", "shared-start", "shared-start-x", "shared-start-\xff", "shared-start-\x01"},
       {std::string("ab\0", 3), "ab", std::string("ab\0\0", 4), std::string("ab\0c", 4), "abc"},
       {"abcdefgh", "abcdefghi", "abcdefgh\x80", "abcdefg", "abcdefgi"},
+      {"s0123456789abcdefX", "s0123456789abcdef", "s0123456789abcdeX", "s0123456789abcdefX\x01", "s01234567",
+       "s0123456789abcdefW"},
   };
   for (const auto& texts : cases) {
     Views sorted(texts.begin(), texts.end());

@@ -664,6 +664,25 @@ void Writer::string(std::string_view s) {
   appendQuoted(out_, s);
 }
 
+void Writer::strings(const std::vector<std::string>& list) {
+  beginArray();
+  if (pretty_ || list.empty()) {
+    for (const std::string& s : list) string(s);
+  } else {
+    // Compact: the commas go in directly, and the room for the plain texts is made once.
+    std::size_t room = out_.size() + 1;
+    for (const std::string& s : list) room += s.size() + 3;
+    out_.reserve(room);
+    appendQuoted(out_, list.front());
+    for (std::size_t i = 1; i < list.size(); ++i) {
+      out_.push_back(',');
+      appendQuoted(out_, list[i]);
+    }
+    first_.back() = false;
+  }
+  endArray();
+}
+
 void Writer::raw(std::string_view jsonText) {
   beforeValue();
   out_.append(jsonText);

@@ -249,6 +249,8 @@ class Writer {
   void integer(int64_t i);
   void unsignedInteger(uint64_t i);
   void string(std::string_view s);
+  // An array of texts; the same as writing each with string(), in fewer steps.
+  void strings(const std::vector<std::string>& list);
   // A JSON text written as it stands (the caller vouches for it).
   void raw(std::string_view jsonText);
 
@@ -406,9 +408,13 @@ template <class T>
 struct Codec<std::vector<T>> {
   static std::vector<T> read(const Value& v) { return v.array().as<T>(); }
   static void write(Writer& w, const std::vector<T>& list) {
-    w.beginArray();
-    for (const auto& e : list) w.value(e);
-    w.endArray();
+    if constexpr (std::is_same_v<T, std::string>) {
+      w.strings(list);
+    } else {
+      w.beginArray();
+      for (const auto& e : list) w.value(e);
+      w.endArray();
+    }
   }
 };
 

@@ -665,6 +665,43 @@ TEST(JsonWriter, CompactStructureInCallerOrder) {
   EXPECT_EQ(taken.front(), '{');
 }
 
+// An array of texts written at once is what writing each text gives, in both layouts and
+// wherever it stands: at the top, after a key, after other elements.
+TEST(JsonWriter, TextArraysAsEachTextWrittenAlone) {
+  const std::vector<std::vector<std::string>> lists = {
+      {}, {"one"}, {"plain.test", "quote\"d", "back\\slash", "line\nbreak", "caf\u00e9", "bad\xff", ""}};
+  for (bool pretty : {false, true}) {
+    for (const auto& list : lists) {
+      auto write = [&](bool atOnce) {
+        Writer w(pretty);
+        auto array = [&] {
+          if (atOnce) {
+            w.strings(list);
+          } else {
+            w.beginArray();
+            for (const std::string& s : list) w.string(s);
+            w.endArray();
+          }
+        };
+        w.beginArray();
+        array();
+        w.integer(1);
+        w.beginObject();
+        w.key("k");
+        array();
+        w.key("after");
+        w.integer(2);
+        w.endObject();
+        array();
+        w.endArray();
+        return w.take();
+      };
+      EXPECT_EQ(write(true), write(false)) << pretty << " " << list.size();
+    }
+  }
+  EXPECT_EQ(encode(std::vector<std::string>{"a", "b"}), R"(["a","b"])");
+}
+
 TEST(JsonWriter, ScalarsAtTheTop) {
   EXPECT_EQ(encode(true), "true");
   EXPECT_EQ(encode(std::string("x")), "\"x\"");
