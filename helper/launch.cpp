@@ -134,49 +134,64 @@ int remove(const DryMachine& machine) {
   return exitSuccess;
 }
 
-// Where a value of the status's JSON stands, for the points in time written as ISO 8601 text:
-// the holds' "start" and "until", and their lists' "modifiedAt".
-enum class Place { top, holds, hold, lists, list, other };
+// The status is written with the keys of each object in ascending byte order (the order a JSON
+// tree of nlohmann keeps) and its points in time (the holds' "start" and "until", their lists'
+// "modifiedAt") as ISO 8601 text, straight from the records.
 
-// The value written with the keys of each object in ascending byte order (the order a
-// JSON tree of nlohmann keeps), the points in time of its place as ISO 8601 text.
-void writeSorted(json::Writer& writer, const json::Value& value, Place place) {
-  switch (value.kind()) {
-    case json::Kind::object: {
-      std::vector<std::pair<std::string_view, json::Value>> members;
-      for (auto member : value.object()) members.push_back(member);
-      std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      writer.beginObject();
-      for (const auto& [key, member] : members) {
-        writer.key(key);
-        const bool isDate = (place == Place::hold && (key == "start" || key == "until")) ||
-                            (place == Place::list && key == "modifiedAt");
-        if (isDate && member.kind() == json::Kind::number) {
-          writer.string(formatISO8601(Date(member.number())));
-          continue;
-        }
-        Place inner = Place::other;
-        if (place == Place::top && key == "holds") inner = Place::holds;
-        if (place == Place::hold && key == "lists") inner = Place::lists;
-        writeSorted(writer, member, inner);
-      }
-      writer.endObject();
-      break;
-    }
-    case json::Kind::array: {
-      const Place inner = place == Place::holds ? Place::hold : place == Place::lists ? Place::list : Place::other;
-      writer.beginArray();
-      for (json::Value element : value.array()) writeSorted(writer, element, inner);
-      writer.endArray();
-      break;
-    }
-    case json::Kind::string:
-      writer.string(value.string());
-      break;
-    default:
-      writer.value(value);
-      break;
+// A point in time as ISO 8601 text; EncodeError when it is not finite, as for any number.
+std::string isoText(Date date) {
+  if (!std::isfinite(date.sinceReference)) throw EncodeError("a point in time that is not finite cannot be written");
+  return formatISO8601(Date(date.sinceReference + 0.0));  // −0 is the moment 0
+}
+
+void writeSorted(json::Writer& writer, const BlockList& list) {
+  writer.beginObject();
+  writer.field("domains", list.domains);
+  writer.field("id", list.id);
+  writer.key("macApps");
+  writer.beginArray();
+  for (const MacApp& app : list.macApps) {
+    writer.beginObject();
+    writer.field("bundleID", app.bundleID);
+    writer.field("name", app.name);
+    writer.endObject();
   }
+  writer.endArray();
+  writer.field("modifiedAt", isoText(list.modifiedAt));
+  writer.field("name", list.name);
+  if (list.phone) {
+    writer.key("phone");
+    writer.beginObject();
+    writer.field("apps", list.phone->apps);
+    writer.field("categories", list.phone->categories);
+    writer.field("sites", list.phone->sites);
+    writer.endObject();
+  }
+  writer.endObject();
+}
+
+void writeSorted(json::Writer& writer, const VariroHelper::Status& status) {
+  writer.beginObject();
+  writer.field("apps", status.apps);
+  writer.key("holds");
+  writer.beginArray();
+  for (const VariroHold& hold : status.holds) {
+    writer.beginObject();
+    writer.key("lists");
+    writer.beginArray();
+    for (const BlockList& list : hold.lists) writeSorted(writer, list);
+    writer.endArray();
+    writer.field("name", hold.name);
+    writer.field("scheduleID", hold.scheduleID);
+    writer.field("start", isoText(hold.start));
+    writer.field("until", isoText(hold.until));
+    writer.endObject();
+  }
+  writer.endArray();
+  writer.field("hosts", status.hosts);
+  writer.optionalField("problem", status.problem);
+  writer.field("version", status.version);
+  writer.endObject();
 }
 
 }  // namespace
@@ -343,15 +358,15 @@ int dry(const DryMachine& machine, const std::vector<std::string>& arguments) {
 
 std::optional<std::string> statusText(const VariroHelper::Status& status) {
   try {
-    // Written compact first, then read back and written pretty: a status holds full copies of
-    // its lists, so no tree of it is built.
-    json::Writer compact;
-    status.writeJSON(compact);
-    json::Document document = json::Document::parse(compact.text());
     json::Writer pretty(true);
-    // Room for the indents of every line at once; what is not written is never touched.
-    pretty.reserve(2 * compact.text().size() + 4096);
-    writeSorted(pretty, document.root(), Place::top);
+    // Room for the holds' lists made once (a name takes some 40 bytes with its indent, an app
+    // some 130); what is not written is never touched.
+    std::size_t room = 4096;
+    for (const VariroHold& hold : status.holds) {
+      for (const BlockList& list : hold.lists) room += 512 + 64 * list.domains.size() + 192 * list.macApps.size();
+    }
+    pretty.reserve(room);
+    writeSorted(pretty, status);
     return pretty.take();
   } catch (const std::exception&) {
     return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "core/base/date.h"
+#include "core/base/json.h"
 #include "core/shieldhelper/helper_install.h"
 #include "helper/test_support.h"
 
@@ -249,6 +252,35 @@ TEST(LaunchTest, StatusTextIsPrettySortedWithISODates) {
             "}");
   EXPECT_EQ(Launch::statusText(VariroHelper::Status{}),
             "{\n  \"apps\": 0,\n  \"holds\": [],\n  \"hosts\": 0,\n  \"version\": 2\n}");
+}
+
+// The status text is the status's JSON as a tree keeps it (keys in byte order) with its points
+// in time as ISO 8601 text, whatever the status holds.
+TEST(LaunchTest, StatusTextIsItsJSONSortedWithISODates) {
+  auto reference = [](const VariroHelper::Status& status) {
+    nlohmann::json tree = nlohmann::json::parse(json::encode(status));
+    for (auto& hold : tree["holds"]) {
+      for (const char* key : {"start", "until"}) hold[key] = formatISO8601(Date(hold[key].get<double>()));
+      for (auto& list : hold["lists"]) list["modifiedAt"] = formatISO8601(Date(list["modifiedAt"].get<double>()));
+    }
+    return json::writeTree(tree, true);
+  };
+  VariroHold plain = sampleHold();
+  plain.lists[0].phone.reset();
+  BlockList other;
+  other.id = "w\xc3\xa9" "b";
+  other.name = "Bad \xff byte, tab\t and \u2028";
+  other.domains = {"a.test", "b.test", "m.a.test"};
+  other.modifiedAt = Date(-0.0);
+  VariroHold two{"evening", "", {other, sampleHold().lists[0], BlockList{}}, Date(-86400.5), Date(1e9)};
+  VariroHold none{"none", "No lists", {}, Date(0), Date(60)};
+  const VariroHelper::Status statuses[] = {
+      {},
+      {2, {sampleHold()}, 3, 1, "The shield could not save what it holds."},
+      {2, {plain, two, none}, 30000, 5000, std::nullopt},
+      {7, {none}, 0, 0, ""},
+  };
+  for (const auto& status : statuses) EXPECT_EQ(Launch::statusText(status), reference(status));
 }
 
 TEST(LaunchTest, StatusThatCannotBeEncodedGivesNoText) {
