@@ -13,6 +13,7 @@
 //   BM_ProcessApply      the whole process: kova-variro --root F apply input.json
 //   BM_ProcessCopy       the reference for it: a process that copies the same input and hosts
 //                        file (/bin/cp), started the same way
+//   BM_ProcessApplyOverCopy  the two in turns, with the ratio of their medians
 //
 // When run as root, both processes are started as the unprivileged user 65534 through setpriv,
 // since a dry run refuses root.
@@ -23,7 +24,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -228,12 +231,8 @@ void BM_KeeperSamePass(benchmark::State& state) {
 }
 BENCHMARK(BM_KeeperSamePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ProcessApply(benchmark::State& state) {
-  Bench& b = bench();
-  if (!fs::exists(b.helper)) {
-    state.SkipWithError("kova-variro not found; set KOVA_VARIRO");
-    return;
-  }
+// The command line of the helper's apply, started as `launcher` says.
+std::vector<std::string> applyCommand(const Bench& b) {
   std::vector<std::string> argv = b.launcher();
   for (std::string a : {b.helper.string(), std::string("--root"), b.root.string(), std::string("--now"),
                         std::string(nowText), std::string("--uptime"), std::string("1000"), std::string("--boot"),
@@ -241,6 +240,34 @@ void BM_ProcessApply(benchmark::State& state) {
                         std::string("apply"), b.inputPath.string()}) {
     argv.push_back(a);
   }
+  return argv;
+}
+
+// The command line of the copy: the input and the hosts file as the apply leaves it, so that it
+// moves the same bytes. Makes that hosts file once.
+std::vector<std::string> copyCommand(Bench& b) {
+  const fs::path hosts = b.folder / "hosts-after";
+  if (!fs::exists(hosts)) {
+    b.reset();
+    asio::io_context queue;
+    auto keeper = std::make_shared<Keeper>(b.machine, queue, LookUps::inPass);
+    runOnQueue(queue, [&] { keeper->pass(b.input); });
+    fs::copy_file(b.root / "etc" / "hosts", hosts, fs::copy_options::overwrite_existing);
+  }
+  std::vector<std::string> argv = b.launcher();
+  for (std::string a : {std::string("/bin/cp"), b.inputPath.string(), hosts.string(), (b.folder / "copy").string()}) {
+    argv.push_back(a);
+  }
+  return argv;
+}
+
+void BM_ProcessApply(benchmark::State& state) {
+  Bench& b = bench();
+  if (!fs::exists(b.helper)) {
+    state.SkipWithError("kova-variro not found; set KOVA_VARIRO");
+    return;
+  }
+  const std::vector<std::string> argv = applyCommand(b);
   for (auto _ : state) {
     state.PauseTiming();
     b.reset();
@@ -252,28 +279,56 @@ BENCHMARK(BM_ProcessApply)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ProcessCopy(benchmark::State& state) {
   Bench& b = bench();
-  // The hosts file as the apply leaves it, so the copy moves the same bytes.
-  b.reset();
-  {
-    asio::io_context queue;
-    auto keeper = std::make_shared<Keeper>(b.machine, queue, LookUps::inPass);
-    runOnQueue(queue, [&] { keeper->pass(b.input); });
-  }
-  const fs::path hosts = b.folder / "hosts-after";
-  fs::copy_file(b.root / "etc" / "hosts", hosts, fs::copy_options::overwrite_existing);
-  std::vector<std::string> argv = b.launcher();
-  for (std::string a : {std::string("/bin/cp"), b.inputPath.string(), hosts.string(), (b.folder / "copy").string()}) {
-    argv.push_back(a);
-  }
+  const std::vector<std::string> argv = copyCommand(b);
   for (auto _ : state) {
     state.PauseTiming();
     b.reset();
     state.ResumeTiming();
     if (runQuietly(argv) != 0) state.SkipWithError("cp failed");
   }
-  state.counters["bytes"] = static_cast<double>(fs::file_size(b.inputPath) + fs::file_size(hosts));
+  state.counters["bytes"] = static_cast<double>(fs::file_size(b.inputPath) + fs::file_size(b.folder / "hosts-after"));
 }
 BENCHMARK(BM_ProcessCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The apply and the copy in turns, so that both meet the machine as it is at the same moment:
+// the time is the apply's; "copy" is the median copy and "ratio" the median apply over it.
+void BM_ProcessApplyOverCopy(benchmark::State& state) {
+  Bench& b = bench();
+  if (!fs::exists(b.helper)) {
+    state.SkipWithError("kova-variro not found; set KOVA_VARIRO");
+    return;
+  }
+  const std::vector<std::string> apply = applyCommand(b);
+  const std::vector<std::string> copy = copyCommand(b);
+  auto timed = [&](const std::vector<std::string>& argv) {
+    b.reset();
+    const auto start = std::chrono::steady_clock::now();
+    const int status = runQuietly(argv);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status == 0 ? seconds : -1.0;
+  };
+  std::vector<double> applies, copies;
+  for (auto _ : state) {
+    const double c = timed(copy);
+    const double a = timed(apply);
+    if (a < 0 || c < 0) {
+      state.SkipWithError("a process failed");
+      break;
+    }
+    copies.push_back(c);
+    applies.push_back(a);
+    state.SetIterationTime(a);
+  }
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  };
+  const double c = median(copies);
+  state.counters["copy_ms"] = 1000 * c;
+  state.counters["ratio"] = c > 0 ? median(applies) / c : 0;
+}
+BENCHMARK(BM_ProcessApplyOverCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 
 }  // namespace
 }  // namespace kova

@@ -14,7 +14,11 @@ namespace {
 // highest, missing bytes as zeros.
 uint64_t keyAt(std::string_view text, std::size_t from) {
   unsigned char bytes[8] = {};
-  if (from < text.size()) std::memcpy(bytes, text.data() + from, std::min<std::size_t>(8, text.size() - from));
+  if (from + 8 <= text.size()) {
+    std::memcpy(bytes, text.data() + from, 8);
+  } else if (from < text.size()) {
+    std::memcpy(bytes, text.data() + from, text.size() - from);
+  }
   uint64_t key = 0;
   for (unsigned char byte : bytes) key = (key << 8) | byte;
   return key;
