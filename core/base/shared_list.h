@@ -15,6 +15,7 @@
 // threads.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -61,6 +62,10 @@ class SharedList {
       items_ = std::make_shared<std::vector<T>>();
     } else if (items_.use_count() > 1) {
       items_ = std::make_shared<std::vector<T>>(*items_);
+    } else {
+      // The count is read relaxed: what another thread did with the vector before it let its
+      // copy go must be seen before the vector is changed here.
+      std::atomic_thread_fence(std::memory_order_acquire);
     }
     return *items_;
   }
@@ -78,6 +83,7 @@ class SharedList {
     std::shared_ptr<std::vector<T>> items = std::move(items_);
     if (!items) return {};
     if (items.use_count() > 1) return *items;
+    std::atomic_thread_fence(std::memory_order_acquire);  // as in edit()
     return std::move(*items);
   }
 
