@@ -52,6 +52,8 @@ std::size_t roughSize(const StateFile& file) {
 std::string StateFile::encoded() const {
   json::Writer w;
   w.reserve(roughSize(*this));
+  // The holds' lists are mostly the kept lists themselves: their text is written once.
+  w.copyRepeatedLists();
   w.value(*this);
   return w.take();
 }

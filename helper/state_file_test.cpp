@@ -35,6 +35,28 @@ TEST(StateFile, ReadsBackWhatItWrites) {
   EXPECT_EQ(StateFile::decoded(text), file);
 }
 
+// Holds keep the lists they block, mostly as the very lists the state keeps: the text is the same
+// as for lists that share nothing.
+TEST(StateFile, HeldListsSharedWithTheKeptOnesReadAsCopies) {
+  StateFile file = sample();
+  BlockList list;
+  list.id = "l1";
+  list.domains = {"a.test", "b.test"};
+  list.macApps = {MacApp{"com.example.a", "A"}};
+  file.kept.input.variro.lists = {list};
+  file.kept.input.holds = {VariroHold{"s1", "Morning", {list, list}, Date(800000000), Date(800003600)}};
+  StateFile copies = file;
+  for (BlockList& held : copies.kept.input.holds[0].lists) {
+    held.domains = SharedList<std::string>(held.domains.items());
+    held.macApps = SharedList<MacApp>(held.macApps.items());
+  }
+  ASSERT_TRUE(file.kept.input.holds[0].lists[0].domains.shares(list.domains));
+  ASSERT_FALSE(copies.kept.input.holds[0].lists[0].domains.shares(list.domains));
+  EXPECT_EQ(file.encoded(), copies.encoded());
+  EXPECT_EQ(file.encoded(), json::encode(copies));
+  EXPECT_EQ(StateFile::decoded(file.encoded()), file);
+}
+
 TEST(StateFile, ReadsLeniently) {
   struct Case {
     const char* what;

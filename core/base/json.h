@@ -278,8 +278,34 @@ class Writer {
 
   // Room for `bytes` of text, so that a large text grows no more than once.
   void reserve(std::size_t bytes) { out_.reserve(bytes); }
+
+  // From here on, a list that shares its elements with one written before (`SharedList`) is
+  // written as a copy of that one's text; compact writers only. The writer holds on to the
+  // lists it has written until it goes, so none of them can be taken for another.
+  void copyRepeatedLists() { repeats_.emplace(); }
+  // `write` writes one value; when `id` names a list written before (see copyRepeatedLists),
+  // its text is copied instead.
+  template <class F>
+  void repeatable(const std::shared_ptr<const void>& id, F&& write) {
+    if (!repeats_ || pretty_ || !id) {
+      write();
+      return;
+    }
+    beforeValue();
+    if (auto it = repeats_->find(id); it != repeats_->end()) {
+      out_.append(out_, it->second.first, it->second.second);
+      return;
+    }
+    afterKey_ = true;  // the value starts here: its own opening adds no comma
+    const std::size_t begin = out_.size();
+    write();
+    repeats_->emplace(id, std::pair<std::size_t, std::size_t>(begin, out_.size() - begin));
+  }
   const std::string& text() const { return out_; }
-  std::string take() { return std::move(out_); }
+  std::string take() {
+    if (repeats_) repeats_->clear();  // their places were in the text taken
+    return std::move(out_);
+  }
 
  private:
   void beforeValue();
@@ -287,6 +313,8 @@ class Writer {
   std::string out_;
   std::vector<bool> first_;  // per open container: no element written yet
   std::string open_;         // per open container: '{' or '['
+  // The lists written so far and where their text stands; none unless copyRepeatedLists().
+  std::optional<std::map<std::shared_ptr<const void>, std::pair<std::size_t, std::size_t>>> repeats_;
   bool afterKey_ = false;
   bool pretty_ = false;
 };
@@ -421,7 +449,9 @@ struct Codec<std::vector<T>> {
 template <class T>
 struct Codec<SharedList<T>> {
   static SharedList<T> read(const Value& v) { return SharedList<T>(v.array().as<T>()); }
-  static void write(Writer& w, const SharedList<T>& list) { Codec<std::vector<T>>::write(w, list.items()); }
+  static void write(Writer& w, const SharedList<T>& list) {
+    w.repeatable(list.identity(), [&] { Codec<std::vector<T>>::write(w, list.items()); });
+  }
 };
 
 template <class T>

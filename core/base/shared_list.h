@@ -89,6 +89,9 @@ class SharedList {
 
   // True when both lists hold the very same vector (then they are equal without a look).
   bool shares(const SharedList& other) const { return items_ == other.items_; }
+  // The vector this list shares with its copies, kept alive by the pointer (null for an empty
+  // list): the same for two lists exactly when they share.
+  std::shared_ptr<const void> identity() const { return items_; }
 
   friend bool operator==(const SharedList& a, const SharedList& b) {
     return a.items_ == b.items_ || a.items() == b.items();

@@ -72,5 +72,35 @@ TEST(SharedList, ReadsAndWritesAsAJSONArray) {
   EXPECT_THROW(json::decode<SharedList<std::string>>(R"(["a", 1])"), DecodeError);
 }
 
+// A writer that copies repeated lists writes the text it would write without copying: wherever
+// the lists stand, whatever they hold, and in the pretty layout too (where nothing is copied).
+TEST(SharedList, AListWrittenAgainIsTheTextOfWritingItAgain) {
+  SharedList<std::string> names = Texts{"a.test", "quote\"d", "caf\u00e9"};
+  SharedList<std::string> empty;
+  SharedList<std::string> other = Texts{"b.test"};
+  for (bool pretty : {false, true}) {
+    auto write = [&](bool copying, bool shared) {
+      json::Writer w(pretty);
+      if (copying) w.copyRepeatedLists();
+      SharedList<std::string> again = shared ? names : SharedList<std::string>(names.items());
+      w.beginObject();
+      w.field("first", names);
+      w.field("empty", empty);
+      w.key("nested");
+      w.beginArray();
+      w.value(again);
+      w.value(other);
+      w.value(again);
+      w.value(empty);
+      w.endArray();
+      w.field("last", again);
+      w.endObject();
+      return w.take();
+    };
+    EXPECT_EQ(write(true, true), write(false, false)) << pretty;
+    EXPECT_EQ(write(true, false), write(false, false)) << pretty;
+  }
+}
+
 }  // namespace
 }  // namespace kova
