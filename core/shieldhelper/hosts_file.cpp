@@ -1,6 +1,7 @@
 #include "core/shieldhelper/hosts_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 
@@ -35,7 +36,15 @@ std::vector<std::string_view> fields(std::string_view s) {
   return out;
 }
 
-bool isNameCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+// a–z, 0–9, "." and "-", looked up in a table: every byte of tens of thousands of names is.
+bool isNameCharacter(char c) {
+  static constexpr auto table = [] {
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '.' || b == '-';
+    return t;
+  }();
+  return table[static_cast<unsigned char>(c)];
+}
 
 // The name of a line written exactly as the section writes its entries ("0.0.0.0" or "::", one
 // tab, a name that `clean` keeps as it is; a carriage return of a CRLF line end allowed); empty
