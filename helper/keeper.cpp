@@ -49,6 +49,13 @@ std::vector<std::string> fitting(const std::vector<std::string>& names, std::siz
   return kept;
 }
 
+// The hosts problem after a write that left the file with every name (`fits`) or with only those
+// that fit.
+std::optional<std::string> problemUnless(bool fits) {
+  if (fits) return std::nullopt;
+  return std::string(Keeper::hostsProblemText);
+}
+
 std::string blockingLine(const VariroDaemon::Pass& pass) {
   std::string line = "Blocking " + std::to_string(pass.hosts.size()) + " names and " +
                      std::to_string(pass.apps.size()) + " apps";
@@ -237,11 +244,7 @@ void Keeper::writeHosts(const std::vector<std::string>& names, bool sameNames) {
   }
   // The same names over the text the last call left: the section is what that call made of them.
   if (sameNames && hosts.exists && hostsLeft_ && hosts.text == *hostsLeft_) {
-    if (hostsLeftFits_) {
-      hostsProblem_.reset();
-    } else {
-      hostsProblem_ = std::string(hostsProblemText);
-    }
+    hostsProblem_ = problemUnless(hostsLeftFits_);
     return;
   }
   hostsLeft_.reset();
@@ -256,11 +259,7 @@ void Keeper::writeHosts(const std::vector<std::string>& names, bool sameNames) {
   // No hosts file is made just to hold nothing. A file that holds all it can already still lacks
   // the names that did not fit.
   if ((hosts.exists && text == hosts.text) || (!hosts.exists && names.empty())) {
-    if (fits) {
-      hostsProblem_.reset();
-    } else {
-      hostsProblem_ = std::string(hostsProblemText);
-    }
+    hostsProblem_ = problemUnless(fits);
     if (hosts.exists) {
       hostsLeft_ = std::move(text);
       hostsLeftFits_ = fits;
@@ -282,11 +281,7 @@ void Keeper::writeHosts(const std::vector<std::string>& names, bool sameNames) {
     hostsProblem_ = std::string(hostsProblemText);
     return;
   }
-  if (fits) {
-    hostsProblem_.reset();
-  } else {
-    hostsProblem_ = std::string(hostsProblemText);
-  }
+  hostsProblem_ = problemUnless(fits);
   machine_->log("Wrote " + std::to_string(names.size()) + " names to the hosts file.");
   machine_->runWithoutInput("/usr/bin/dscacheutil", {"-flushcache"});
   machine_->runWithoutInput("/usr/bin/killall", {"-HUP", "mDNSResponder"});

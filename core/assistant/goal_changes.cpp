@@ -54,51 +54,31 @@ std::string targetsSentence(const Settings& settings) {
   return s + ".";
 }
 
-std::string joined(const std::vector<std::string>& sentences) {
-  std::string out;
-  for (const std::string& s : sentences) {
-    if (!out.empty()) out += ' ';
-    out += s;
-  }
-  return out;
-}
-
 }  // namespace
 
 ChangeOutcome setGoals(const GoalChange& change, AppData& data, Date now, const Calendar& calendar) {
   Settings& settings = data.settings;
   std::vector<std::string> sentences;
 
-  if (change.deepWorkMinutes) {
-    const int64_t v = *change.deepWorkMinutes;
-    if (!kDeepWork.contains(v)) throw Refusal("The deep work goal is between 15 minutes and 16 hours.");
-    settings.deepWorkGoalMinutes = v;
-    sentences.push_back("Deep work goal: " + Describe::minutes(static_cast<double>(v)) + " a day.");
-  }
-  if (change.calorieTarget) {
-    const int64_t v = *change.calorieTarget;
-    if (!kCalories.contains(v)) throw Refusal("The calorie target is between 800 and 6000 kcal.");
-    settings.calorieTarget = v;
-    sentences.push_back("Calorie target: about " + Describe::grouped(static_cast<double>(v)) + " kcal a day.");
-  }
-  if (change.proteinTarget) {
-    const int64_t v = *change.proteinTarget;
-    if (!kProtein.contains(v)) throw Refusal("The protein target is between 20 and 400 g.");
-    settings.proteinTarget = v;
-    sentences.push_back("Protein target: " + std::to_string(v) + " g a day.");
-  }
-  if (change.carbTarget) {
-    const int64_t v = *change.carbTarget;
-    if (!kCarbs.contains(v)) throw Refusal("The carb target is between 0 and 900 g.");
-    settings.carbTarget = v;
-    sentences.push_back("Carb target: " + std::to_string(v) + " g a day.");
-  }
-  if (change.fatTarget) {
-    const int64_t v = *change.fatTarget;
-    if (!kFat.contains(v)) throw Refusal("The fat target is between 10 and 300 g.");
-    settings.fatTarget = v;
-    sentences.push_back("Fat target: " + std::to_string(v) + " g a day.");
-  }
+  // A whole-number goal named in the change: refused outside its bounds, else set and told.
+  auto take = [&](const std::optional<int64_t>& given, Bounds bounds, const char* refusal, auto& field, auto told) {
+    if (!given) return;
+    if (!bounds.contains(*given)) throw Refusal(refusal);
+    field = *given;
+    sentences.push_back(told(*given));
+  };
+
+  take(change.deepWorkMinutes, kDeepWork, "The deep work goal is between 15 minutes and 16 hours.",
+       settings.deepWorkGoalMinutes,
+       [](int64_t v) { return "Deep work goal: " + Describe::minutes(static_cast<double>(v)) + " a day."; });
+  take(change.calorieTarget, kCalories, "The calorie target is between 800 and 6000 kcal.", settings.calorieTarget,
+       [](int64_t v) { return "Calorie target: about " + Describe::grouped(static_cast<double>(v)) + " kcal a day."; });
+  take(change.proteinTarget, kProtein, "The protein target is between 20 and 400 g.", settings.proteinTarget,
+       [](int64_t v) { return "Protein target: " + std::to_string(v) + " g a day."; });
+  take(change.carbTarget, kCarbs, "The carb target is between 0 and 900 g.", settings.carbTarget,
+       [](int64_t v) { return "Carb target: " + std::to_string(v) + " g a day."; });
+  take(change.fatTarget, kFat, "The fat target is between 10 and 300 g.", settings.fatTarget,
+       [](int64_t v) { return "Fat target: " + std::to_string(v) + " g a day."; });
   if (change.automaticTargets) Coach::useAutomaticTargets(data);
 
   if (change.goalWeight) {
@@ -119,18 +99,10 @@ ChangeOutcome setGoals(const GoalChange& change, AppData& data, Date now, const 
     sentences.push_back(targetsSentence(settings));
   }
 
-  if (change.sleepBy) {
-    const int64_t v = *change.sleepBy;
-    if (!kSleepBy.contains(v)) throw Refusal("That is not a time of day.");
-    settings.bedtimeMinutes = v;
-    sentences.push_back("Sleep by " + Describe::clock(v) + ".");
-  }
-  if (change.sessionMinutes) {
-    const int64_t v = *change.sessionMinutes;
-    if (!kSession.contains(v)) throw Refusal("A session is between 20 and 180 minutes.");
-    settings.sessionMinutes = v;
-    sentences.push_back("Session length: " + std::to_string(v) + " min.");
-  }
+  take(change.sleepBy, kSleepBy, "That is not a time of day.", settings.bedtimeMinutes,
+       [](int64_t v) { return "Sleep by " + Describe::clock(v) + "."; });
+  take(change.sessionMinutes, kSession, "A session is between 20 and 180 minutes.", settings.sessionMinutes,
+       [](int64_t v) { return "Session length: " + std::to_string(v) + " min."; });
   if (change.bodyWeight) {
     // The bounds hold for the value as given: 250.04 kg is refused, not rounded to 250.
     if (!isBodyWeight(*change.bodyWeight)) throw Refusal("Body weight is between 30 and 250 kg.");
@@ -166,7 +138,7 @@ ChangeOutcome setGoals(const GoalChange& change, AppData& data, Date now, const 
 
   const std::string today = DayKey::key(now, calendar);
   data.writeGoalSnapshot(today, settings, Goals::isTrainingDay(today, data, calendar));
-  return ChangeOutcome::made(joined(sentences));
+  return ChangeOutcome::made(Describe::joined(sentences, " "));
 }
 
 }  // namespace kova::Changes

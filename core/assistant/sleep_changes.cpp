@@ -80,12 +80,7 @@ ChangeOutcome logSleep(std::string_view date, std::optional<double> asleepHours,
   const std::string night = day == today       ? "Tonight"
                             : day == yesterday ? "Last night"
                                                : "The night of " + Describe::dayWord(day, today, calendar);
-  std::string joined;
-  for (const std::string& p : parts) {
-    if (!joined.empty()) joined += ", ";
-    joined += p;
-  }
-  return ChangeOutcome::made(night + ": " + joined + ".");
+  return ChangeOutcome::made(night + ": " + Describe::joined(parts, ", ") + ".");
 }
 
 }  // namespace kova::Changes

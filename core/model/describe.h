@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/base/calendar.h"
 #include "core/base/clock_text.h"
@@ -106,6 +107,9 @@ std::string sentenceCase(std::string_view name);
 // `text` between straight double quotes, as it stands: how a sentence names what the user typed
 // ("\"Run\"" for Run). Nothing inside is escaped; the sentence is for reading, not for parsing.
 std::string quoted(std::string_view text);
+
+// The parts in their order with `separator` between each two ("a, b, c" for ", ").
+std::string joined(const std::vector<std::string>& parts, std::string_view separator);
 
 }  // namespace kova::Describe
 

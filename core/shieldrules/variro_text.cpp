@@ -33,15 +33,6 @@ long long dayDistance(Date now, Date d, const Calendar& calendar) {
   return calendar.daysBetween(now, d);
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string text;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) text += separator;
-    text += parts[i];
-  }
-  return text;
-}
-
 // The wait before a break as the rules' texts name it, or none when a break opens at once.
 std::optional<std::string> breakWait(const Settings& settings) {
   if (settings.breakWaitSeconds <= 0) return std::nullopt;
@@ -177,7 +168,7 @@ std::string days(const BlockSchedule& schedule) {
   }
   std::vector<std::string> names;
   for (size_t i : kept) names.emplace_back(shortWeekdayName(kDisplayOrder[i]));
-  return joined(names, ", ");
+  return Describe::joined(names, ", ");
 }
 
 std::string listSummary(const BlockList& list) {
@@ -188,7 +179,7 @@ std::string listSummary(const BlockList& list) {
   if (!list.macApps.empty()) {
     parts.push_back(Describe::count(static_cast<int64_t>(list.macApps.size()), "app"));
   }
-  return parts.empty() ? std::string("Empty") : joined(parts, ", ");
+  return parts.empty() ? std::string("Empty") : Describe::joined(parts, ", ");
 }
 
 std::string phoneChoice(const std::optional<PhoneChoice>& choice) {
@@ -200,7 +191,7 @@ std::string phoneChoice(const std::optional<PhoneChoice>& choice) {
   }
   // Counts read from a document may be negative; a choice with nothing above 0 has nothing to
   // show, so it reads as no choice rather than as an empty text.
-  return parts.empty() ? std::string("Nothing chosen") : joined(parts, ", ");
+  return parts.empty() ? std::string("Nothing chosen") : Describe::joined(parts, ", ");
 }
 
 }  // namespace kova::VariroText
