@@ -15,7 +15,7 @@ void closeBlocked(const Machine& machine, Asked& asked, const std::vector<std::s
   }
   const double now = clock.uptime;
   std::set<int32_t> seen;
-  for (const Program& program : machine.programs()) {
+  for (const RunningProgram& program : machine.programs()) {
     if (program.uid == 0 || program.pid < 2) continue;
     std::optional<std::string> bundle = VariroDaemon::bundlePath(program.path);
     if (!bundle) continue;

@@ -69,7 +69,7 @@ TEST(AppCloser, ForgetsProgramsThatQuitOrAreNoLongerBlocked) {
 TEST(AppCloser, LeavesAloneWhatItMayNotClose) {
   struct Case {
     const char* what;
-    Program program;
+    RunningProgram program;
     std::optional<std::string> bundleID;  // of the program's bundle, when it has one
   };
   const Case cases[] = {

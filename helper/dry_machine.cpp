@@ -144,13 +144,13 @@ std::vector<std::string> DryMachine::lookUp(const std::vector<std::string>& name
   return PacketFilter::addresses(found);
 }
 
-std::vector<Program> DryMachine::programs() const {
-  std::vector<Program> listed;
+std::vector<RunningProgram> DryMachine::programs() const {
+  std::vector<RunningProgram> listed;
   for (const std::vector<std::string>& row : programRows(at("/programs.txt")).value_or(
            std::vector<std::vector<std::string>>{})) {
     std::optional<int32_t> pid = readPid(row[0]);
     std::optional<uint32_t> uid = readUid(row[1]);
-    if (pid && uid) listed.push_back(Program{*pid, *uid, row[2]});
+    if (pid && uid) listed.push_back(RunningProgram{*pid, *uid, row[2]});
   }
   return listed;
 }
@@ -165,7 +165,7 @@ std::optional<std::string> DryMachine::identifier(const std::string& bundlePath)
   return RealMachine::readBundleIdentifier(bundlePath + "/Contents/Info.plist");
 }
 
-void DryMachine::kill(const Program& program, bool hard) const {
+void DryMachine::kill(const RunningProgram& program, bool hard) const {
   std::string pidText = std::to_string(program.pid);
   record(std::string("# kill ") + (hard ? "-KILL " : "-TERM ") + pidText + " " + program.path);
 

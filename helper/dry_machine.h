@@ -92,7 +92,7 @@ class DryMachine : public Machine {
 
   // One program per row of programs.txt (a line of three or more fields), in file order; a row
   // whose pid or uid does not read as its integer type is left out.
-  std::vector<Program> programs() const override;
+  std::vector<RunningProgram> programs() const override;
 
   // The fourth field of the first row whose executable belongs to this bundle, unchecked; when
   // that row has no fourth field, or no row matches, the identifier read from the bundle's real
@@ -103,7 +103,7 @@ class DryMachine : public Machine {
   // text, the program's pid go, except those marked "stubborn" on a soft kill; the other rows
   // stay, rejoined by single tabs, one per line. A programs.txt that cannot be read is left as
   // it is.
-  void kill(const Program& program, bool hard) const override;
+  void kill(const RunningProgram& program, bool hard) const override;
 
   // Records "# " and the message, then prints the message on standard output unless `quiet`.
   void log(const std::string& message) const override;

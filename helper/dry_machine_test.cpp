@@ -192,9 +192,9 @@ const char* const programsText =
 
 TEST(DryMachine, ProgramsAreTheReadableRowsOfProgramsTxt) {
   DryFolder dry;
-  EXPECT_EQ(dry.machine.programs(), std::vector<Program>{});
+  EXPECT_EQ(dry.machine.programs(), std::vector<RunningProgram>{});
   dry.folder.write("programs.txt", programsText);
-  EXPECT_EQ(dry.machine.programs(), (std::vector<Program>{
+  EXPECT_EQ(dry.machine.programs(), (std::vector<RunningProgram>{
                                         {101, 501, "/Applications/Game.app/Contents/MacOS/Game"},
                                         {102, 501, "/Applications/Chat.app/Contents/MacOS/Chat"},
                                         {104, 501, "/Applications/Zero.app/Contents/MacOS/Zero"},
@@ -238,7 +238,7 @@ TEST(DryMachine, KillsRewriteProgramsTxt) {
     DryFolder dry;
     dry.folder.write("programs.txt", programsText);
     ::chmod((dry.folder / "programs.txt").c_str(), 0640);
-    dry.machine.kill(Program{c.pid, 501, "/some/path"}, c.hard);
+    dry.machine.kill(RunningProgram{c.pid, 501, "/some/path"}, c.hard);
     EXPECT_EQ(dry.folder.read("programs.txt"), c.left);
     EXPECT_EQ(dry.log(), std::string("# kill ") + (c.hard ? "-KILL " : "-TERM ") +
                              std::to_string(c.pid) + " /some/path\n");
@@ -255,16 +255,16 @@ TEST(DryMachine, KillsRewriteProgramsTxt) {
 TEST(DryMachine, KillOfTheLastRowLeavesALineBreak) {
   DryFolder dry;
   dry.folder.write("programs.txt", "7\t501\t/A.app/Contents/MacOS/A\n");
-  dry.machine.kill(Program{7, 501, "/A.app/Contents/MacOS/A"}, false);
+  dry.machine.kill(RunningProgram{7, 501, "/A.app/Contents/MacOS/A"}, false);
   EXPECT_EQ(dry.folder.read("programs.txt"), "\n");
-  EXPECT_EQ(dry.machine.programs(), std::vector<Program>{});
+  EXPECT_EQ(dry.machine.programs(), std::vector<RunningProgram>{});
 }
 
 TEST(DryMachine, KillKeepsAProgramsTxtItCannotRead) {
   DryFolder dry;
   const std::string notText = "7\t501\t/A.app/Contents/MacOS/A\xFF\n";
   dry.folder.write("programs.txt", notText);
-  dry.machine.kill(Program{7, 501, "/A.app/Contents/MacOS/A"}, true);
+  dry.machine.kill(RunningProgram{7, 501, "/A.app/Contents/MacOS/A"}, true);
   EXPECT_EQ(dry.folder.read("programs.txt"), notText);
   EXPECT_EQ(dry.log(), "# kill -KILL 7 /A.app/Contents/MacOS/A\n");
 }
@@ -358,7 +358,7 @@ TEST(DryMachine, ACommandLogThatCannotBeWrittenIsIgnored) {
   machine.quiet = true;
   EXPECT_EQ(machine.runWithoutInput("/sbin/pfctl", {"-s", "info"}).status, 0);
   machine.log("nowhere");
-  machine.kill(Program{5, 501, "/x"}, true);
+  machine.kill(RunningProgram{5, 501, "/x"}, true);
   EXPECT_EQ(machine.lookUp({"a"}), std::vector<std::string>{});
   EXPECT_FALSE(std::filesystem::exists(folder / "missing-folder"));
 }

@@ -23,7 +23,7 @@ class FakeMachine : public Machine {
   std::optional<RunResult> reloadedRuleset;
   // What `lookUp` answers, whatever the names.
   std::vector<std::string> found;
-  std::vector<Program> running;
+  std::vector<RunningProgram> running;
   // Bundle identifiers by bundle path.
   std::map<std::string, std::string> identifiers;
 
@@ -67,7 +67,7 @@ class FakeMachine : public Machine {
     return found;
   }
 
-  std::vector<Program> programs() const override {
+  std::vector<RunningProgram> programs() const override {
     ++listings;
     return running;
   }
@@ -78,7 +78,7 @@ class FakeMachine : public Machine {
     return id->second;
   }
 
-  void kill(const Program& program, bool hard) const override {
+  void kill(const RunningProgram& program, bool hard) const override {
     events.push_back(std::string(hard ? "kill -KILL " : "kill -TERM ") + std::to_string(program.pid));
   }
 

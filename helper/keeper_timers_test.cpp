@@ -122,7 +122,7 @@ TEST(KeeperTimers, EveryPassArmsBothTimersWithTheDelayOfItsRules) {
     SCOPED_TRACE(c.what);
     Started started(c.input, LookUps::inPass, [&](LookUpMachine& machine) {
       if (!c.appRunning) return;
-      machine.running = {Program{501, 501, kChatPath}};
+      machine.running = {RunningProgram{501, 501, kChatPath}};
       machine.identifiers = {{"/Applications/Chat.app", "com.example.chat"}};
     });
     const std::vector<std::string> armed = {std::string("wall ") + c.delay, std::string("steady ") + c.delay};

@@ -25,12 +25,12 @@
 namespace kova {
 
 // One running program.
-struct Program {
+struct RunningProgram {
   int32_t pid = 0;   // process identifier
   uint32_t uid = 0;  // user who owns the process (its effective user id)
   std::string path;  // absolute path of the process's executable
 
-  friend bool operator==(const Program&, const Program&) = default;
+  friend bool operator==(const RunningProgram&, const RunningProgram&) = default;
 };
 
 class Machine {
@@ -68,7 +68,7 @@ class Machine {
   virtual std::vector<std::string> lookUp(const std::vector<std::string>& names) const = 0;
 
   // The running programs whose executables lie inside an app bundle (".app/Contents/MacOS/").
-  virtual std::vector<Program> programs() const = 0;
+  virtual std::vector<RunningProgram> programs() const = 0;
 
   // The bundle identifier that the app bundle at this path declares; none when it cannot be
   // told.
@@ -76,7 +76,7 @@ class Machine {
 
   // Asks the program to quit (SIGTERM), or with `hard` ends it (SIGKILL). Reports nothing back:
   // a later `programs` shows whether it ended.
-  virtual void kill(const Program& program, bool hard) const = 0;
+  virtual void kill(const RunningProgram& program, bool hard) const = 0;
 
   // Records one whole line of the helper's log.
   virtual void log(const std::string& message) const = 0;

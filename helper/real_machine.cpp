@@ -106,8 +106,8 @@ std::vector<std::string> RealMachine::lookUp(const std::vector<std::string>& nam
   return lookUpThrough(digPath_, names);
 }
 
-std::vector<Program> RealMachine::programs() const {
-  std::vector<Program> found;
+std::vector<RunningProgram> RealMachine::programs() const {
+  std::vector<RunningProgram> found;
   DIR* proc = ::opendir("/proc");
   if (proc == nullptr) return found;
   std::string path(4096, '\0');
@@ -123,7 +123,7 @@ std::vector<Program> RealMachine::programs() const {
     if (executable.find(bundleExecutableFolder) == std::string::npos) continue;
     std::optional<uint32_t> uid = effectiveUID(pidText);
     if (!uid) continue;
-    found.push_back(Program{*pid, *uid, executable});
+    found.push_back(RunningProgram{*pid, *uid, executable});
   }
   ::closedir(proc);
   return found;
@@ -151,7 +151,7 @@ std::optional<std::string> RealMachine::identifier(const std::string& bundlePath
   return id;
 }
 
-void RealMachine::kill(const Program& program, bool hard) const {
+void RealMachine::kill(const RunningProgram& program, bool hard) const {
   if (program.pid <= 1) return;
   ::kill(static_cast<pid_t>(program.pid), hard ? SIGKILL : SIGTERM);
 }

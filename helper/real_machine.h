@@ -68,13 +68,13 @@ class RealMachine : public Machine {
   std::vector<std::string> lookUp(const std::vector<std::string>& names) const override;
   // The processes whose executable (/proc/<pid>/exe) lies inside ".app/Contents/MacOS/", with
   // their effective user ids. A process whose executable or owner cannot be read is left out.
-  std::vector<Program> programs() const override;
+  std::vector<RunningProgram> programs() const override;
   // The identifier of the bundle's "Contents/Info.plist", through the cache: the file is read
   // again only when its modification second changed. A missing or non-regular Info.plist gives
   // none and leaves the cache alone.
   std::optional<std::string> identifier(const std::string& bundlePath) const override;
   // SIGKILL when hard, SIGTERM otherwise; a pid of 1 or less is never signalled.
-  void kill(const Program& program, bool hard) const override;
+  void kill(const RunningProgram& program, bool hard) const override;
   // One line in the system log, identified by the helper label.
   void log(const std::string& message) const override;
 

@@ -75,8 +75,8 @@ class Started {
 };
 
 // The running program with this pid, if listed.
-std::optional<Program> listed(const RealMachine& machine, pid_t pid) {
-  for (const Program& p : machine.programs()) {
+std::optional<RunningProgram> listed(const RealMachine& machine, pid_t pid) {
+  for (const RunningProgram& p : machine.programs()) {
     if (p.pid == pid) return p;
   }
   return std::nullopt;
@@ -100,12 +100,12 @@ TEST(RealMachine, ListsIdentifiesAndEndsAnAppProcess) {
   // The plain sleep of the system lies in no bundle and is never listed.
   Started outside("/bin/sleep");
 
-  std::vector<Program> programs = machine.programs();
-  EXPECT_NE(std::find(programs.begin(), programs.end(), Program{soft.pid(), ::geteuid(), executable}),
+  std::vector<RunningProgram> programs = machine.programs();
+  EXPECT_NE(std::find(programs.begin(), programs.end(), RunningProgram{soft.pid(), ::geteuid(), executable}),
             programs.end());
-  EXPECT_NE(std::find(programs.begin(), programs.end(), Program{hard.pid(), ::geteuid(), executable}),
+  EXPECT_NE(std::find(programs.begin(), programs.end(), RunningProgram{hard.pid(), ::geteuid(), executable}),
             programs.end());
-  for (const Program& p : programs) {
+  for (const RunningProgram& p : programs) {
     EXPECT_NE(p.path.find(".app/Contents/MacOS/"), std::string::npos) << p.path;
     EXPECT_NE(p.pid, outside.pid());
   }

@@ -64,7 +64,7 @@ inline void PrintTo(const RunResult& r, std::ostream* os) {
   *os << "{" << r.status << ", \"" << r.output << "\"}";
 }
 
-inline void PrintTo(const Program& p, std::ostream* os) {
+inline void PrintTo(const RunningProgram& p, std::ostream* os) {
   *os << "{" << p.pid << ", " << p.uid << ", " << p.path << "}";
 }
 
