@@ -1,13 +1,20 @@
-// The three-way merge of the large document (bench/large_document.h): the base is that document
-// at the current version, local and the server's copy are two different sets of edits of it, as a
-// device and the server hold them after some days apart. The reference is reading the three
-// copies' texts (`AppData::decode`), what any merge that starts from stored copies pays anyway.
-// The early returns (equal copies, one side alone changed) are measured too.
+// The three-way merge of the large document (bench/large_document.h), at four and eight years:
+// the base is that document at the current version, local and the server's copy are two
+// different sets of edits of it, as a device and the server hold them after some days apart.
+// The reference is reading a copy's text (`AppData::decode`), what any merge that starts from
+// stored copies pays anyway: `BM_SyncMerge` times one merge and one decode of local's text in
+// turns, so both meet the machine as it is at the same moment, and reports the ratio of their
+// medians. Goals: under three decodes, and eight years at most 2.2 times four years. The early
+// returns (equal copies, one side alone changed) are measured too.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/large_document.h"
 #include "core/model/app_data.h"
@@ -18,11 +25,7 @@ namespace kova {
 namespace {
 
 using bench::Draw;
-using bench::kDays;
 using bench::kStart;
-
-// After the last day of the document: every edit is stamped later than the base's records.
-constexpr double kEdits = kStart + 86400.0 * kDays;
 
 // A new id of one side, unlike any of the document's.
 std::string newID(char side, int n) {
@@ -33,13 +36,14 @@ std::string newID(char side, int n) {
 
 // The base with one side's edits: records edited with a later stamp, added and deleted with a
 // tombstone in tasks, focus sessions and meals; days with a changed field or a new plan; a
-// setting, a favourite, a workout, a block list and log entries.
-AppData edited(const AppData& base, uint64_t seed, char side) {
+// setting, a favourite, a workout, a block list and log entries. `edits` lies after the last day
+// of the document: every edit is stamped later than the base's records.
+AppData edited(const AppData& base, uint64_t seed, char side, double edits) {
   Draw draw;
   draw.state = seed;
   AppData d = base;
   int n = 0;
-  const double stamp = kEdits + (side == 'a' ? 100 : 200);
+  const double stamp = edits + (side == 'a' ? 100 : 200);
   auto pick = [&](std::size_t size) { return static_cast<std::size_t>(draw.below(static_cast<int>(size))); };
 
   for (int i = 0; i < 40; ++i) {
@@ -127,19 +131,24 @@ struct Copies {
   std::string baseText, localText, serverText;
 };
 
-const Copies& copies() {
-  static const Copies c = [] {
-    Copies made;
-    made.base = bench::largeDocument();
-    made.base.migrate();  // the base is a copy the merge wrote: at the current version
-    made.local = edited(made.base, 11, 'a');
-    made.server = edited(made.base, 29, 'b');
-    made.baseText = made.base.encode();
-    made.localText = made.local.encode();
-    made.serverText = made.server.encode();
-    return made;
-  }();
-  return c;
+// The copies of the document of `years` years (four unless told).
+const Copies& copies(int64_t years = 4) {
+  static std::map<int64_t, Copies> made;
+  auto found = made.find(years);
+  if (found == made.end()) {
+    const int days = static_cast<int>(years) * 365;
+    const double edits = kStart + 86400.0 * days;
+    Copies c;
+    c.base = bench::largeDocument(days);
+    c.base.migrate();  // the base is a copy the merge wrote: at the current version
+    c.local = edited(c.base, 11, 'a', edits);
+    c.server = edited(c.base, 29, 'b', edits);
+    c.baseText = c.base.encode();
+    c.localText = c.local.encode();
+    c.serverText = c.server.encode();
+    found = made.emplace(years, std::move(c)).first;
+  }
+  return found->second;
 }
 
 // Reference: the three copies read from their texts.
@@ -183,13 +192,43 @@ struct Three {
   const AppData* server;
 };
 
+// The merge of base, local and server beside one decode of local's text, in turns: the time is
+// the merge's; "decode_ms" is the median decode and "ratio" the median merge over it.
 void BM_SyncMerge(benchmark::State& state) {
-  const Copies& c = copies();
-  const AppData merged = Sync::merge(&c.base, c.local, c.server);
-  if (merged == c.local || merged == c.server) state.SkipWithError("the edits did not need a merge");
-  runMerge(state, [](const Copies& c) { return Three{&c.base, &c.local, &c.server}; });
+  const Copies& c = copies(state.range(0));
+  if (const AppData merged = Sync::merge(&c.base, c.local, c.server); merged == c.local || merged == c.server) {
+    state.SkipWithError("the edits did not need a merge");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  auto seconds = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+  };
+  std::vector<double> merges, decodes;
+  std::optional<AppData> merged, decoded;
+  for (auto _ : state) {
+    merged.reset();  // releasing the previous documents is not part of either
+    decoded.reset();
+    const Clock::time_point start = Clock::now();
+    merged = Sync::merge(&c.base, c.local, c.server);
+    benchmark::DoNotOptimize(merged);
+    const Clock::time_point between = Clock::now();
+    decoded = AppData::decode(c.localText);
+    benchmark::DoNotOptimize(decoded);
+    const Clock::time_point end = Clock::now();
+    merges.push_back(seconds(start, between));
+    decodes.push_back(seconds(between, end));
+    state.SetIterationTime(merges.back());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  };
+  const double decode = median(decodes);
+  state.counters["decode_ms"] = 1000 * decode;
+  state.counters["ratio"] = median(merges) / decode;
 }
-BENCHMARK(BM_SyncMerge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncMerge)->Arg(4)->Arg(8)->ArgName("years")->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_SyncMergeFirstSync(benchmark::State& state) {
   runMerge(state, [](const Copies& c) { return Three{nullptr, &c.local, &c.server}; });

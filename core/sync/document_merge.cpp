@@ -15,6 +15,7 @@
 #include "core/sync/list_order.h"
 #include "core/sync/log_merge.h"
 #include "core/sync/merge_value.h"
+#include "core/sync/read_back.h"
 #include "core/sync/record_merge.h"
 #include "core/sync/shield_merge.h"
 #include "core/sync/stamped_merge.h"
@@ -45,24 +46,22 @@ bool isWholeNumber(const nlohmann::json& value) {
   return std::isfinite(number) && number == std::trunc(number);
 }
 
-// A JSON value merged from the copies' values, written into the merged document. The value came
-// from JSON read back, so writing it fails only when the merge itself went wrong.
-void writeMerged(json::Writer& w, std::string_view key, const nlohmann::json& value) {
-  std::string text;
+// The text of a JSON value merged from the copies' values. The value came from JSON read back,
+// so writing it fails only when the merge itself went wrong.
+std::string mergedText(const nlohmann::json& value) {
   try {
-    text = json::writeTree(value);
+    return json::writeTree(value);
   } catch (const EncodeError&) {
     throw Failure(std::string(notTogetherMessage));
   }
-  w.key(key);
-  w.raw(text);
 }
 
-// The merged days, written into the merged document. A day that both sides hold alike comes out
-// as they hold it (the field merge of equal days gives the local day); every other day goes
-// through the field merge of its JSON form.
-void writeDays(json::Writer& w, const DayMap* base, const DayMap& local, const DayMap& server,
-               Preference preference) {
+// The merged days. A day that both sides hold alike comes out as they hold it (the field merge
+// of equal days gives the local day), as the base holds it or else read back; every other day
+// goes through the field merge of its JSON form and is read back from the merged form. An empty
+// day is left out.
+DayMap mergedDays(const DayMap* base, const DayMap& local, const DayMap& server,
+                  Preference preference, ReadBack& readBack) {
   auto dayObject = [](const DayMap* days, const std::string& key) -> std::optional<nlohmann::json> {
     if (!days) return std::nullopt;
     auto found = days->find(key);
@@ -71,19 +70,36 @@ void writeDays(json::Writer& w, const DayMap* base, const DayMap& local, const D
     one.emplace(key, objectValue(found->second));
     return one;
   };
+  DayMap days;
+  // The days to read back, written in key order as the whole text would hold them.
+  json::Writer others;
+  others.beginObject();
+  bool anyOther = false;
   auto settle = [&](const std::string& key, const DayRecord* here, const DayRecord* there) {
     if (here && there && *here == *there) {
-      if (!here->isEmpty()) w.field(key, *here);
+      if (here->isEmpty()) return;
+      if (base) {
+        auto held = base->find(key);
+        if (held != base->end() && held->second == *here) {
+          days.emplace_hint(days.end(), key, *here);
+          return;
+        }
+      }
+      others.field(key, *here);
+      anyOther = true;
       return;
     }
     const std::optional<nlohmann::json> b = dayObject(base, key), l = dayObject(&local, key),
                                         s = dayObject(&server, key);
     const nlohmann::json merged = mergeDays(maybe(b), maybe(l), maybe(s), preference);
-    if (const nlohmann::json* day = member(&merged, key)) writeMerged(w, key, *day);
+    if (const nlohmann::json* day = member(&merged, key)) {
+      const std::string text = mergedText(*day);
+      others.key(key);
+      others.raw(text);
+      anyOther = true;
+    }
   };
 
-  w.key("days");
-  w.beginObject();
   // Both maps are in key order: one walk visits every key of either once.
   auto here = local.begin(), there = server.begin();
   while (here != local.end() || there != server.end()) {
@@ -99,7 +115,13 @@ void writeDays(json::Writer& w, const DayMap* base, const DayMap& local, const D
       ++there;
     }
   }
-  w.endObject();
+  others.endObject();
+  if (anyOther) {
+    if (std::optional<DayMap> read = readBack.read<DayMap>(others.text())) {
+      for (auto& [key, day] : *read) days.insert_or_assign(key, std::move(day));
+    }
+  }
+  return days;
 }
 
 // The list's records as pointers, sorted stably by `key`.
@@ -199,51 +221,54 @@ AppData merge(const AppData* baseCopy, const AppData& localCopy, const AppData& 
                      : Preference::serverFirst;
   }
 
-  // 7 and 8. The merged document, key by key; only the settings and the days are merged on their
-  // JSON form, every typed part is written from its typed result.
-  json::Writer w;
-  w.beginObject();
-  w.field("version", newestVersion);
-
+  // 7 to 9. The merged document, key by key, as its text would read back (read_back.h); only
+  // the settings and the days are merged on their JSON form, every typed part comes from its
+  // typed result. The parts are taken in the order of the document's text, so that the first
+  // part that cannot be written is the one told.
+  ReadBack readBack;
   const std::optional<nlohmann::json> localSettings = normalizedSettings(objectValue(local.settings));
   const std::optional<nlohmann::json> serverSettings = normalizedSettings(objectValue(server.settings));
   const std::optional<nlohmann::json> baseSettings =
       base ? normalizedSettings(objectValue(base->settings)) : std::nullopt;
-  writeMerged(w, "settings",
-              mergeFields(maybe(baseSettings), maybe(localSettings), maybe(serverSettings), {},
-                          preference));
+  Settings settings =
+      readBack
+          .read<Settings>(mergedText(mergeFields(maybe(baseSettings), maybe(localSettings),
+                                                 maybe(serverSettings), {}, preference)))
+          .value_or(Settings{});
 
-  writeDays(w, base ? &base->days : nullptr, local.days, server.days, preference);
+  DayMap days = mergedDays(base ? &base->days : nullptr, local.days, server.days, preference, readBack);
 
-  if (const Program* program =
-          mergeProgram(base ? &base->program : nullptr, &local.program, &server.program, preference)) {
-    w.field("program", *program);
-  }
+  const Program* mergedProgram =
+      mergeProgram(base ? &base->program : nullptr, &local.program, &server.program, preference);
+  Program program = mergedProgram ? readBack.record(*mergedProgram, base ? &base->program : nullptr)
+                                  : AppData::defaultProgram(settings);
 
   const TombstoneMap deleted = joinedTombstones(local.deleted, server.deleted);
-  w.field("deleted", deleted);
+  TombstoneMap deletedRead = deleted;
+  readBack.entries(deletedRead, base ? &base->deleted : nullptr);
 
   std::vector<DayTask> tasks = mergeStamped(base ? &base->tasks : nullptr, local.tasks, server.tasks,
                                             deleted, Tombstone::task);
   sortTasks(tasks);
-  w.field("tasks", tasks);
+  readBack.list(tasks, base ? &base->tasks : nullptr);
 
   std::vector<FocusSession> focusSessions =
       settleFocusSessions(mergeStamped(base ? &base->focusSessions : nullptr, local.focusSessions,
                                        server.focusSessions, deleted, Tombstone::focus));
   sortFocusSessions(focusSessions);
-  w.field("focusSessions", focusSessions);
+  readBack.list(focusSessions, base ? &base->focusSessions : nullptr);
 
   std::vector<Meal> meals =
       mergeStamped(base ? &base->meals : nullptr, local.meals, server.meals, deleted, Tombstone::meal);
   sortMeals(meals);
-  w.field("meals", meals);
+  readBack.list(meals, base ? &base->meals : nullptr);
 
   const std::vector<FavoriteMeal> noFavorites;
-  w.field("favoriteMeals",
-          orderFavorites(mergeStamped(base ? &base->favoriteMeals : nullptr, local.favoriteMeals,
-                                      server.favoriteMeals, deleted, Tombstone::favorite),
-                         base ? base->favoriteMeals : noFavorites));
+  std::vector<FavoriteMeal> favoriteMeals =
+      orderFavorites(mergeStamped(base ? &base->favoriteMeals : nullptr, local.favoriteMeals,
+                                  server.favoriteMeals, deleted, Tombstone::favorite),
+                     base ? base->favoriteMeals : noFavorites);
+  readBack.list(favoriteMeals, base ? &base->favoriteMeals : nullptr);
 
   std::optional<SessionMap> baseSessions;
   if (base) baseSessions = sessionsByID(base->sessions);
@@ -253,28 +278,41 @@ AppData merge(const AppData* baseCopy, const AppData& localCopy, const AppData& 
       mergeActiveSession(base ? maybe(base->activeSession) : nullptr, maybe(local.activeSession),
                          maybe(server.activeSession), preference);
   // A workout in progress on one side that the other has finished is finished.
-  if (active && !mergedSessions.contains(active->id)) w.field("activeSession", *active);
+  std::optional<WorkoutSession> activeSession;
+  if (active && !mergedSessions.contains(active->id)) {
+    activeSession = readBack.record(*active, base ? maybe(base->activeSession) : nullptr);
+  }
   std::vector<WorkoutSession> sessions;
   sessions.reserve(mergedSessions.size());
   for (auto& entry : mergedSessions) sessions.push_back(std::move(entry.second));
   sortSessions(sessions);
-  w.field("sessions", sessions);
+  readBack.list(sessions, base ? &base->sessions : nullptr);
 
-  w.field("tunings", mergeTunings(base ? &base->tunings : nullptr, local.tunings, server.tunings,
-                                  preference));
-  w.field("variro", mergeVariro(base ? &base->variro : nullptr, local.variro, server.variro,
-                                deleted, preference));
-  w.field("claudeLog", mergeLog(local.claudeLog, server.claudeLog));
-  w.endObject();
+  TuningMap tunings = mergeTunings(base ? &base->tunings : nullptr, local.tunings, server.tunings,
+                                   preference);
+  readBack.entries(tunings, base ? &base->tunings : nullptr);
 
-  // 9. The rebuilt document, every missing key at its default.
-  const AppData merged = [&] {
-    try {
-      return AppData::decode(w.text());
-    } catch (const DecodeError&) {
-      throw Failure(std::string(notTogetherMessage));
-    }
-  }();
+  Variro variro = mergeVariro(base ? &base->variro : nullptr, local.variro, server.variro, deleted,
+                              preference);
+  readBack.list(variro.lists, base ? &base->variro.lists : nullptr);
+  readBack.list(variro.schedules, base ? &base->variro.schedules : nullptr);
+  variro.currentBreak =
+      readBack.record(variro.currentBreak, base ? &base->variro.currentBreak : nullptr);
+  variro.vacation = readBack.record(variro.vacation, base ? &base->variro.vacation : nullptr);
+
+  std::vector<ClaudeChange> claudeLog = mergeLog(local.claudeLog, server.claudeLog);
+  readBack.list(claudeLog, base ? &base->claudeLog : nullptr);
+
+  readBack.finish(notTogetherMessage);
+  AppData merged = AppData::make(std::move(settings), std::move(program), std::move(sessions),
+                                 std::move(activeSession), std::move(days), std::move(tunings));
+  merged.claudeLog = std::move(claudeLog);
+  merged.tasks = std::move(tasks);
+  merged.focusSessions = std::move(focusSessions);
+  merged.meals = std::move(meals);
+  merged.favoriteMeals = std::move(favoriteMeals);
+  merged.deleted = std::move(deletedRead);
+  merged.variro = std::move(variro);
 
   // 10. Local or the server's copy itself when the rebuilt one only reorders exactly one of them.
   const bool likeLocal = sameContent(merged, local);

@@ -8,8 +8,10 @@
 // key by key: the settings and each day field by field on their JSON form, the records with an
 // identity and a stamp record by record against the joined tombstones, the other records whole
 // from one side, and the shield from its separately merged parts; every list is then put into its
-// own order (list_order.h). The rebuilt document is read back as a document, which fills every
-// missing key with its default.
+// own order (list_order.h). The rebuilt document is what its JSON text reads back as, without
+// that text being written whole (read_back.h): a part the base holds as it is stands as it is,
+// since the base is a copy that was read back (a stored or fetched copy), and every other part is
+// written and read back.
 //
 // Without a base, one side is preferred wherever the two differ: local only when it is onboarded
 // and the server is not, else the server. A base is set aside when local is not onboarded and

@@ -356,6 +356,25 @@ TEST(DocumentMergeTest, ARebuiltDocumentThatDoesNotReadBackFailsTheMerge) {
   }
 }
 
+TEST(DocumentMergeTest, TheMergedDocumentIsWhatItsTextReadsBack) {
+  const AppData& base = agreed();
+  AppData local = base, server = base;
+  server.settings.bedtimeMinutes = 1350;
+  // Held in lower case here, read in upper case from any text.
+  local.sessions.push_back(WorkoutSession::make("5a1e0000-0000-4000-8000-00000000000b", std::nullopt, "Legs",
+                                                at(5, 0), at(6, 0), {}, std::nullopt));
+  const AppData merged = merge(&base, local, server);
+  ASSERT_EQ(merged.sessions.size(), 2u);
+  EXPECT_EQ(merged.sessions[0].id, "5A1E0000-0000-4000-8000-00000000000B");  // the earlier start
+  EXPECT_EQ(merged.sessions[1], base.sessions[0]);
+
+  // A part that does not read back and a later one that cannot be written: the writing fails
+  // first, as it does when the whole text is written before it is read.
+  local.sessions.back().id = "not-a-uuid";
+  local.claudeLog.push_back(ClaudeChange{"c1", Date(std::numeric_limits<double>::infinity()), "Added", true});
+  EXPECT_THROW(merge(&base, local, server), EncodeError);
+}
+
 TEST(DocumentMergeTest, TheListsOfTheMergedDocumentInTheirOrders) {
   AppData base = agreed();
   base.variro.lists.push_back(BlockList{"work", "Work", {"example.com"}, {}, std::nullopt, at(3, 0)});
