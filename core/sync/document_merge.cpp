@@ -124,6 +124,12 @@ DayMap mergedDays(const DayMap* base, const DayMap& local, const DayMap& server,
   return days;
 }
 
+// Workouts in id order, compared with an id.
+struct SessionIDBefore {
+  bool operator()(const WorkoutSession& session, const std::string& id) const { return session.id < id; }
+  bool operator()(const std::string& id, const WorkoutSession& session) const { return id < session.id; }
+};
+
 // The list's records as pointers, sorted stably by `key`.
 template <class T, class Key>
 std::vector<const T*> sortedBy(const std::vector<T>& list, Key&& key) {
@@ -270,21 +276,20 @@ AppData merge(const AppData* baseCopy, const AppData& localCopy, const AppData& 
                      base ? base->favoriteMeals : noFavorites);
   readBack.list(favoriteMeals, base ? &base->favoriteMeals : nullptr);
 
-  std::optional<SessionMap> baseSessions;
-  if (base) baseSessions = sessionsByID(base->sessions);
-  SessionMap mergedSessions = mergeSessions(maybe(baseSessions), sessionsByID(local.sessions),
-                                            sessionsByID(server.sessions), preference);
+  std::optional<SessionIndex> baseSessions;
+  if (base) baseSessions = indexSessions(base->sessions);
+  std::vector<WorkoutSession> sessions = mergeSessions(
+      maybe(baseSessions), indexSessions(local.sessions), indexSessions(server.sessions), preference);
   const WorkoutSession* active =
       mergeActiveSession(base ? maybe(base->activeSession) : nullptr, maybe(local.activeSession),
                          maybe(server.activeSession), preference);
   // A workout in progress on one side that the other has finished is finished.
   std::optional<WorkoutSession> activeSession;
-  if (active && !mergedSessions.contains(active->id)) {
+  const bool finished = active && std::binary_search(sessions.begin(), sessions.end(), active->id,
+                                                     SessionIDBefore{});
+  if (active && !finished) {
     activeSession = readBack.record(*active, base ? maybe(base->activeSession) : nullptr);
   }
-  std::vector<WorkoutSession> sessions;
-  sessions.reserve(mergedSessions.size());
-  for (auto& entry : mergedSessions) sessions.push_back(std::move(entry.second));
   sortSessions(sessions);
   readBack.list(sessions, base ? &base->sessions : nullptr);
 

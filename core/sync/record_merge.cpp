@@ -92,6 +92,41 @@ SessionMap mergeSessions(const SessionMap* base, const SessionMap& local, const 
                     });
 }
 
+SessionIndex indexSessions(const std::vector<WorkoutSession>& sessions) {
+  SessionIndex byID;
+  for (const WorkoutSession& session : sessions) byID.insert_or_assign(session.id, &session);
+  return byID;
+}
+
+std::vector<WorkoutSession> mergeSessions(const SessionIndex* base, const SessionIndex& local,
+                                          const SessionIndex& server, Preference preference) {
+  auto at = [](const SessionIndex* index, std::string_view id) -> const WorkoutSession* {
+    if (!index) return nullptr;
+    auto found = index->find(id);
+    return found == index->end() ? nullptr : found->second;
+  };
+  std::vector<WorkoutSession> merged;
+  auto settle = [&](std::string_view id, const WorkoutSession* l, const WorkoutSession* s) {
+    if (const WorkoutSession* value = mergeRecord(at(base, id), l, s, preference)) merged.push_back(*value);
+  };
+  // Both indexes are in id order: one walk visits every id of either once.
+  auto here = local.begin(), there = server.begin();
+  while (here != local.end() || there != server.end()) {
+    if (there == server.end() || (here != local.end() && here->first < there->first)) {
+      settle(here->first, here->second, nullptr);
+      ++here;
+    } else if (here == local.end() || there->first < here->first) {
+      settle(there->first, nullptr, there->second);
+      ++there;
+    } else {
+      settle(here->first, here->second, there->second);
+      ++here;
+      ++there;
+    }
+  }
+  return merged;
+}
+
 TuningMap mergeTunings(const TuningMap* base, const TuningMap& local, const TuningMap& server,
                        Preference preference) {
   return mergeKeyed(base, local, server,

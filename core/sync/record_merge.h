@@ -15,6 +15,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/date.h"
@@ -75,6 +76,17 @@ SessionMap sessionsByID(const std::vector<WorkoutSession>& sessions);
 // absent is left out. `base` is null when no base takes part.
 SessionMap mergeSessions(const SessionMap* base, const SessionMap& local, const SessionMap& server,
                          Preference preference);
+
+// Finished workouts by id, pointing into the list they were indexed from (valid while it lives).
+using SessionIndex = std::map<std::string_view, const WorkoutSession*>;
+
+// The list indexed by id; a later workout with an id already indexed replaces the indexed one.
+SessionIndex indexSessions(const std::vector<WorkoutSession>& sessions);
+
+// `mergeSessions` over indexes, without copying the workouts that take no part: the merged
+// workouts in the order of their ids.
+std::vector<WorkoutSession> mergeSessions(const SessionIndex* base, const SessionIndex& local,
+                                          const SessionIndex& server, Preference preference);
 
 // The tunings merged exercise by exercise with `mergeTuning`, over the keys of `local` and
 // `server`; a key whose merge ends absent is left out. `base` is null when no base takes part.

@@ -184,8 +184,25 @@ TEST(MergeSessionsTest, FinishedWorkoutsByID) {
       {"first sync: local first", nullptr, Preference::localFirst, sessionsByID({aEdited, b}),
        sessionsByID({a, c}), sessionsByID({aEdited, b, c})},
   };
+  // The same over indexes into lists: the merged workouts in id order.
+  const std::vector<WorkoutSession> listed = {a, b, aEdited};
+  const SessionIndex indexedTwice = indexSessions(listed);
+  ASSERT_EQ(indexedTwice.size(), 2u);
+  EXPECT_EQ(indexedTwice.at("A"), &listed[2]);
+  auto values = [](const SessionMap& map) {
+    std::vector<WorkoutSession> list;
+    for (const auto& entry : map) list.push_back(entry.second);
+    return list;
+  };
+  const std::vector<WorkoutSession> baseList = values(base);
+  const SessionIndex baseIndex = indexSessions(baseList);
   for (const Case& c : cases) {
     EXPECT_EQ(mergeSessions(c.base, c.local, c.server, c.preference), c.expected) << c.name;
+    const std::vector<WorkoutSession> local = values(c.local), server = values(c.server);
+    EXPECT_EQ(mergeSessions(c.base ? &baseIndex : nullptr, indexSessions(local), indexSessions(server),
+                            c.preference),
+              values(c.expected))
+        << c.name << ", over indexes";
   }
 }
 
