@@ -6,11 +6,11 @@
 // helper), and only an identifier that passes `VariroDaemon::isBundleID` is believed.
 //
 // Texts are read with their length, never up to a first NUL, so an identifier that holds a NUL
-// byte is refused as a whole rather than cut short or trusted to be NUL-free. The XML form is
-// parsed by libplist. The binary form is read narrowly, by following the trailer's offsets to
-// the top dictionary and to that one key and its value only: an object elsewhere in the file that
-// libplist would refuse (an empty UTF-16 text, say) does not hide the identifier, and libplist's
-// binary reader would give a text only up to its first NUL.
+// byte is refused whole, never cut short at it. The XML form is parsed by libplist. The binary
+// form is read narrowly, by following the trailer's offsets to the top dictionary and to that
+// one key and its value only: an object elsewhere in the file that libplist would refuse (an
+// empty UTF-16 text, say) does not hide the identifier, and libplist's binary reader would give
+// a text only up to its first NUL.
 #pragma once
 
 #include <cstddef>
@@ -30,8 +30,9 @@ std::optional<std::string> readBundleIdentifier(const std::string& plistPath);
 
 // The "CFBundleIdentifier" text of a property list's bytes: a binary one (starting "bplist00")
 // read narrowly, any other parsed as XML. None when the bytes are empty or larger than
-// `plistLimit`, the XML does not parse, the top is not a dictionary, the identifier is missing or
-// not text, or it fails `VariroDaemon::isBundleID` (which a NUL byte in it fails too).
+// `plistLimit`, the XML does not parse, the binary trailer, offsets or references lead outside
+// the bytes, the top is not a dictionary, the identifier is missing or not text (nor ASCII, when
+// written in UTF-16), or it fails `VariroDaemon::isBundleID` (which a NUL byte in it fails too).
 std::optional<std::string> identifierIn(std::string_view bytes);
 
 }  // namespace kova::BundleInfo
