@@ -17,15 +17,17 @@
 #include "core/shieldhelper/helper_install.h"
 #include "core/shieldhelper/helper_status.h"
 #include "helper/files.h"
+#include "helper/process_runner.h"
 #include "helper/real_machine.h"
 
 namespace kova::Launch {
 namespace {
 
-// Ends the process at once: what was printed goes out, and nothing else runs (a background
-// look-up may still be under way on a thread of its own).
+// Ends the process at once: what was printed goes out, the tools still running (a background
+// look-up's dig runs) end with it, and nothing else runs.
 [[noreturn]] void endProcess(int status) {
   std::fflush(nullptr);
+  ProcessRunner::endChildren();
   ::_exit(status);
 }
 

@@ -4,8 +4,8 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -17,7 +17,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "core/base/descriptor.h"
 #include "core/base/numbers.h"
@@ -97,13 +99,45 @@ int32_t exitStatus(int wstatus) {
   return -1;
 }
 
+// The children started and not yet reaped, so that `endChildren` reaches every one. A child
+// leaves the list only as it is reaped, under the same lock under which `endChildren` signals,
+// so a process id signalled there always still belongs to a child of ours.
+struct Children {
+  std::mutex lock;
+  std::vector<pid_t> live;
+  bool ended = false;
+};
+
+Children& children() {
+  // Never destroyed: a run may still be under way on another thread while the process exits.
+  static Children* all = new Children;
+  return *all;
+}
+
+// The child's process group (each tool leads its own) and the child itself, in case it left
+// the group.
+void killTool(pid_t pid) {
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);
+}
+
 // The tool's process, seen through a pid descriptor when the kernel offers one (so the wait for
 // its exit can be polled together with its output) and through short sleeps otherwise.
 class Child {
  public:
+  // Tracks the child for `endChildren`; once that has run, the child is killed at once and
+  // `tracked` is false.
   explicit Child(pid_t pid) : pid_(pid) {
     long fd = ::syscall(SYS_pidfd_open, pid, 0);
     if (fd >= 0) pidfd_.reset(static_cast<int>(fd));
+    Children& all = children();
+    std::lock_guard<std::mutex> hold(all.lock);
+    if (all.ended) {
+      killTool(pid_);
+    } else {
+      all.live.push_back(pid_);
+      tracked_ = true;
+    }
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
@@ -115,43 +149,18 @@ class Child {
     }
   }
 
+  bool tracked() const { return tracked_; }
   bool exited() const { return exited_; }
   int32_t status() const { return status_; }
   // The descriptor that becomes readable when the process exits; -1 when there is none.
   int pollDescriptor() const { return exited_ ? -1 : pidfd_.get(); }
 
   // Reaps the process when it has exited; true once it has.
-  bool check() {
-    if (exited_) return true;
-    int wstatus = 0;
-    pid_t r;
-    do {
-      r = ::waitpid(pid_, &wstatus, WNOHANG);
-    } while (r < 0 && errno == EINTR);
-    if (r == pid_) {
-      exited_ = true;
-      status_ = exitStatus(wstatus);
-      pidfd_.reset();
-    } else if (r < 0) {
-      // Someone else reaped it (the child no longer exists for us); treat it as gone.
-      exited_ = true;
-      status_ = -1;
-      pidfd_.reset();
-    }
-    return exited_;
-  }
+  bool check() { return exited_ || awaitExit(WNOHANG); }
 
   // Waits without limit; used only after SIGKILL.
   void waitForExit() {
-    if (exited_) return;
-    int wstatus = 0;
-    pid_t r;
-    do {
-      r = ::waitpid(pid_, &wstatus, 0);
-    } while (r < 0 && errno == EINTR);
-    exited_ = true;
-    status_ = r == pid_ ? exitStatus(wstatus) : -1;
-    pidfd_.reset();
+    if (!exited_) awaitExit(0);
   }
 
   // Sends a signal while the process has not been reaped (so its pid cannot have been reused).
@@ -160,8 +169,39 @@ class Child {
   }
 
  private:
+  // Looks for the exit (waiting for it unless `flags` holds WNOHANG) without reaping, then reaps.
+  bool awaitExit(int flags) {
+    siginfo_t info{};
+    int r;
+    do {
+      r = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | flags);
+    } while (r < 0 && errno == EINTR);
+    // An error means someone else reaped it (the child no longer exists for us): it is gone.
+    if (r == 0 && info.si_pid != pid_) return false;
+    reap(r == 0);
+    return true;
+  }
+
+  // Reaps the exited process (when it is ours to reap) and takes it off the list.
+  void reap(bool ours) {
+    Children& all = children();
+    std::lock_guard<std::mutex> hold(all.lock);
+    std::erase(all.live, pid_);
+    int wstatus = 0;
+    pid_t r = -1;
+    if (ours) {
+      do {
+        r = ::waitpid(pid_, &wstatus, WNOHANG);
+      } while (r < 0 && errno == EINTR);
+    }
+    exited_ = true;
+    status_ = r == pid_ ? exitStatus(wstatus) : -1;
+    pidfd_.reset();
+  }
+
   pid_t pid_;
   Descriptor pidfd_;
+  bool tracked_ = false;
   bool exited_ = false;
   int32_t status_ = -1;
 };
@@ -263,17 +303,90 @@ class InputWriter {
   std::thread thread_;
 };
 
-// posix_spawn settings, destroyed on every path.
-struct SpawnSettings {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  bool actionsReady = false;
-  bool attributesReady = false;
-  ~SpawnSettings() {
-    if (actionsReady) posix_spawn_file_actions_destroy(&actions);
-    if (attributesReady) posix_spawnattr_destroy(&attributes);
-  }
+// What the forked process needs to become the tool, all made before the fork: after it, only
+// async-signal-safe calls may be made.
+struct ToolStart {
+  const char* tool;
+  char* const* argv;
+  char* const* envp;
+  int input;   // the read end of the input pipe; -1 for the null device
+  int output;  // the write end of the output pipe
+  int report;  // where a failure to start is written (its errno), close-on-exec
+  pid_t parent;
 };
+
+// The forked process: every signal is blocked (the parent blocked them for the fork) until the
+// dispositions are back to their defaults, so no handler of the helper runs in it.
+[[noreturn]] void becomeTool(const ToolStart& plan) {
+  int report = plan.report;
+  auto fail = [&report](int error) {
+    ssize_t ignored = ::write(report, &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+  };
+  // A group of its own, so that `endChildren` reaches whatever the tool starts; and death with
+  // the thread that started it, should the helper end without `endChildren` (a crash, SIGKILL).
+  if (::setpgid(0, 0) != 0) fail(errno);
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail(errno);
+  if (::getppid() != plan.parent) ::_exit(127);  // the helper ended before the signal was set
+
+  int input = plan.input;
+  if (input < 0 && (input = ::open("/dev/null", O_RDONLY)) < 0) fail(errno);
+  if (input != 0 && ::dup2(input, 0) < 0) fail(errno);
+  if (::dup2(plan.output, 1) < 0 || ::dup2(plan.output, 2) < 0) fail(errno);
+  if (report != 3) {
+    if (::dup2(report, 3) < 0) fail(errno);
+    report = 3;
+    if (::fcntl(report, F_SETFD, FD_CLOEXEC) != 0) fail(errno);
+  }
+  ::closefrom(4);
+  if (::chdir("/") != 0) fail(errno);
+
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sig == SIGKILL || sig == SIGSTOP) continue;
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    // The C library refuses its own internal signals; they keep what it set.
+    ::sigaction(sig, &defaults, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+  ::execve(plan.tool, plan.argv, plan.envp);
+  fail(errno);
+  ::_exit(127);
+}
+
+// Forks and runs the tool; the process id once it runs the tool, or -1 when it could not be
+// started (the process that failed is reaped).
+pid_t startTool(const ToolStart& plan, Descriptor& reportRead, Descriptor& reportWrite) {
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  pid_t pid = ::fork();
+  if (pid == 0) becomeTool(plan);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  reportWrite.reset();
+  if (pid < 0) return -1;
+
+  // The report pipe reads an end of input once the tool runs (it is close-on-exec), or the
+  // errno of what failed before.
+  int error = 0;
+  size_t got = 0;
+  while (got < sizeof error) {
+    ssize_t n = ::read(reportRead.get(), reinterpret_cast<char*>(&error) + got, sizeof error - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got == 0) return pid;
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -282,36 +395,10 @@ RunResult execute(const std::string& tool, const std::vector<std::string>& argum
   try {
     if (!(limit > 0)) limit = 0;
 
-    Descriptor outputRead, outputWrite, inputRead, inputWrite;
+    Descriptor outputRead, outputWrite, inputRead, inputWrite, reportRead, reportWrite;
     if (!makePipe(outputRead, outputWrite)) return {-1, ""};
     if (input && !makePipe(inputRead, inputWrite)) return {-1, ""};
-
-    SpawnSettings settings;
-    if (posix_spawn_file_actions_init(&settings.actions) != 0) return {-1, ""};
-    settings.actionsReady = true;
-    if (posix_spawnattr_init(&settings.attributes) != 0) return {-1, ""};
-    settings.attributesReady = true;
-
-    posix_spawn_file_actions_t* actions = &settings.actions;
-    bool ok = true;
-    if (input) {
-      ok = ok && posix_spawn_file_actions_adddup2(actions, inputRead.get(), 0) == 0;
-    } else {
-      ok = ok && posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0) == 0;
-    }
-    ok = ok && posix_spawn_file_actions_adddup2(actions, outputWrite.get(), 1) == 0;
-    ok = ok && posix_spawn_file_actions_adddup2(actions, outputWrite.get(), 2) == 0;
-    ok = ok && posix_spawn_file_actions_addclosefrom_np(actions, 3) == 0;
-    ok = ok && posix_spawn_file_actions_addchdir_np(actions, "/") == 0;
-
-    sigset_t noSignals, allSignals;
-    sigemptyset(&noSignals);
-    sigfillset(&allSignals);
-    ok = ok && posix_spawnattr_setsigmask(&settings.attributes, &noSignals) == 0;
-    ok = ok && posix_spawnattr_setsigdefault(&settings.attributes, &allSignals) == 0;
-    ok = ok && posix_spawnattr_setflags(&settings.attributes,
-                                        POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
-    if (!ok) return {-1, ""};
+    if (!makePipe(reportRead, reportWrite)) return {-1, ""};
 
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
@@ -322,14 +409,20 @@ RunResult execute(const std::string& tool, const std::vector<std::string>& argum
     std::string localeVariable = "LC_ALL=C";
     char* envp[] = {pathVariable.data(), localeVariable.data(), nullptr};
 
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, tool.c_str(), actions, &settings.attributes, argv.data(), envp);
+    ToolStart plan{tool.c_str(),      argv.data(),       envp,      input ? inputRead.get() : -1,
+                   outputWrite.get(), reportWrite.get(), ::getpid()};
+    pid_t pid = startTool(plan, reportRead, reportWrite);
     // The tool's ends of the pipes belong to the tool now (or to nobody).
     outputWrite.reset();
     inputRead.reset();
-    if (spawned != 0) return {-1, ""};
+    if (pid < 0) return {-1, ""};
 
     Child child(pid);
+    if (!child.tracked()) {
+      // The runner has ended: the tool was killed as it started.
+      child.waitForExit();
+      return {-1, ""};
+    }
     auto start = Clock::now();
 
     InputWriter writer;
@@ -358,6 +451,13 @@ RunResult execute(const std::string& tool, const std::vector<std::string>& argum
   } catch (...) {
     return {-1, ""};
   }
+}
+
+void endChildren() {
+  Children& all = children();
+  std::lock_guard<std::mutex> hold(all.lock);
+  all.ended = true;
+  for (pid_t pid : all.live) killTool(pid);
 }
 
 }  // namespace kova::ProcessRunner

@@ -7,6 +7,11 @@
 // and the signal mask are reset to the defaults in the tool, and no descriptor of the helper
 // leaks into it.
 //
+// The tools end with the helper: each leads a process group of its own, and `endChildren`,
+// which the daemon calls as it ends, kills the group of every tool still running. Should the
+// helper end without it (a crash, SIGKILL), each tool is killed by the kernel as the thread that
+// started it ends (it blocks in `execute` for the whole run).
+//
 // The time limit covers the whole run: the tool must end its output and exit within it. A tool
 // that outlives the limit is asked to terminate (SIGTERM), given `terminationGrace` seconds,
 // then killed (SIGKILL); the call returns as soon as it has died. The caller's thread blocks
@@ -47,6 +52,12 @@ inline constexpr double terminationGrace = 2.0;
 // running too long gives -1 with what it printed until it died.
 RunResult execute(const std::string& tool, const std::vector<std::string>& arguments,
                   const std::optional<std::string>& input, double limit);
+
+// Kills (SIGKILL) the process group of every tool that a run started and has not yet reaped,
+// and from then on `execute` starts nothing: a tool caught starting is killed at once and the
+// run gives (-1, ""). For the end of the process; may be called from any thread, and returns
+// without waiting for the tools to die.
+void endChildren();
 
 }  // namespace ProcessRunner
 }  // namespace kova

@@ -1,10 +1,17 @@
 #include "helper/process_runner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "helper/test_support.h"
@@ -138,6 +145,75 @@ TEST(ProcessRunner, ToolsThatOutliveTheirLimit) {
     EXPECT_EQ(result, (RunResult{-1, c.output}));
     EXPECT_GE(took, c.atLeast);
     EXPECT_LT(took, c.below);
+  }
+}
+
+// How the process that stands for the daemon ends once its tool is under way.
+enum class DaemonEnd { endingItsChildren, killed };
+
+// The daemon's side: runs `tool` through the runner on a thread of its own, as a look-up does,
+// and once the tool has said it is under way through the FIFO `started`, ends the way `end` says.
+// Ending its children, it then checks that the runner starts nothing more (status 0, else 1).
+[[noreturn]] void standForTheDaemon(const std::string& tool, const std::string& started, DaemonEnd end) {
+  std::thread run([tool] { ProcessRunner::execute(tool, {}, std::string("go\n"), 600); });
+  {
+    std::ifstream wait(started);  // opening a FIFO waits for its writer
+    std::string line;
+    std::getline(wait, line);
+  }
+  if (end == DaemonEnd::killed) ::raise(SIGKILL);
+  ProcessRunner::endChildren();
+  bool startsNothing = ProcessRunner::execute("/bin/echo", {"late"}, std::nullopt, 10) == RunResult{-1, ""};
+  ::_exit(startsNothing ? 0 : 1);
+}
+
+struct ChildrenCase {
+  const char* name;
+  DaemonEnd end;
+  const char* body;  // of the tool; $ALIVE and $STARTED are FIFOs in the test's folder
+};
+
+TEST(ProcessRunner, ToolsEndWithTheDaemon) {
+  // Every process of a tool holds the FIFO "alive" open for writing: the test sees them all gone
+  // when its reading end reports a hang-up. The tool reads its input before going on, and the
+  // input is written only once the runner holds the tool.
+  const ChildrenCase cases[] = {
+      {"ending its children reaches a process the tool started", DaemonEnd::endingItsChildren,
+       "exec 3>\"$ALIVE\"; read -r go; /bin/sleep 600 & echo started >\"$STARTED\"; exec /bin/sleep 600"},
+      {"ending its children reaches a tool that ignores SIGTERM", DaemonEnd::endingItsChildren,
+       "exec 3>\"$ALIVE\"; trap '' TERM; read -r go; echo started >\"$STARTED\"; exec /bin/sleep 600"},
+      {"a killed daemon still takes its tool along", DaemonEnd::killed,
+       "exec 3>\"$ALIVE\"; read -r go; echo started >\"$STARTED\"; exec /bin/sleep 600"},
+  };
+  for (const ChildrenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder folder;
+    const std::string alive = folder / "alive", started = folder / "started";
+    ASSERT_EQ(::mkfifo(alive.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(started.c_str(), 0600), 0);
+    std::string tool = folder.script("tool.sh", "ALIVE='" + alive + "'; STARTED='" + started + "'\n" + c.body);
+    int watch = ::open(alive.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(watch, 0);
+
+    pid_t daemon = ::fork();
+    ASSERT_GE(daemon, 0);
+    if (daemon == 0) standForTheDaemon(tool, started, c.end);
+
+    // A hang-up comes only once a writer has come and every one has gone.
+    pollfd gone{watch, POLLIN, 0};
+    int ready = ::poll(&gone, 1, 30000);
+    EXPECT_EQ(ready, 1);
+    EXPECT_TRUE(gone.revents & POLLHUP) << "a process of the tool still runs";
+    ::close(watch);
+
+    if (ready != 1) ::kill(daemon, SIGKILL);
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(daemon, &wstatus, 0), daemon);
+    if (c.end == DaemonEnd::killed) {
+      EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL) << wstatus;
+    } else {
+      EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "status " << wstatus;
+    }
   }
 }
 
