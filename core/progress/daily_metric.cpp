@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -49,14 +50,22 @@ long long windowDays(ProgressRange range, Date first, Date today, const Calendar
   return std::max(calendar.daysBetween(first, today) + 1, 1LL);
 }
 
+// The points of a walk: their days and values, in date order.
+struct DayPoints {
+  std::vector<Date> dates;
+  std::vector<double> values;
+};
+
 // The points of the days from the later of `first` and `from` up to `until`, both included,
 // one per day with an entry (and a 0 for each other day when `fill`), each dated at the start
 // of its day.
-std::vector<MetricPoint> walk(Date first, Date from, Date until, const Args& a) {
+DayPoints walk(Date first, Date from, Date until, const Args& a) {
   const std::vector<WalkedDay>& days = a.walks.days(std::max(first, from), until);
   const std::vector<DayValue>& values = a.values.values;
-  std::vector<MetricPoint> points;
-  points.reserve(a.fillEmptyDays ? days.size() : std::min(days.size(), values.size()));
+  DayPoints points;
+  const std::size_t most = a.fillEmptyDays ? days.size() : std::min(days.size(), values.size());
+  points.dates.reserve(most);
+  points.values.reserve(most);
   // Days ascend along a walk, so the entry of each day is found by moving on from the previous
   // one; a day that does not ascend is searched afresh.
   auto entry = values.end();
@@ -68,19 +77,13 @@ std::vector<MetricPoint> walk(Date first, Date from, Date until, const Args& a) 
     } else {
       while (entry != values.end() && entry->day < day.number) ++entry;
     }
-    if (entry != values.end() && entry->day == day.number) {
-      points.push_back({day.date, entry->value, "", "", ""});
-    } else if (a.fillEmptyDays) {
-      points.push_back({day.date, 0, "", "", ""});
+    const bool found = entry != values.end() && entry->day == day.number;
+    if (found || a.fillEmptyDays) {
+      points.dates.push_back(day.date);
+      points.values.push_back(found ? entry->value : 0);
     }
   }
   return points;
-}
-
-std::vector<MetricPoint> slice(const std::vector<MetricPoint>& points, std::size_t from,
-                               std::size_t count) {
-  return {points.begin() + static_cast<std::ptrdiff_t>(from),
-          points.begin() + static_cast<std::ptrdiff_t>(from + count)};
 }
 
 std::optional<Metric> build(const Args& a, const NumberText& text) {
@@ -94,7 +97,8 @@ std::optional<Metric> build(const Args& a, const NumberText& text) {
   Date today = calendar.startOfDay(a.now);
   const long long n = windowDays(a.range, *first, today, calendar);
   Date windowStart = daysFrom(today, -(n - 1), calendar);
-  std::vector<MetricPoint> window = walk(*first, windowStart, today, a);
+  const DayPoints window = walk(*first, windowStart, today, a);
+  const std::span<const double> values = window.values;
 
   Metric m;
   m.id = a.id;
@@ -102,7 +106,7 @@ std::optional<Metric> build(const Args& a, const NumberText& text) {
   m.name = a.name;
   m.subtitle = a.subtitle;
   m.unit = a.unit;
-  std::optional<double> average = mean(window);
+  std::optional<double> average = meanOfValues(values);
   if (!average) {
     m.value = m.headline = "\u2013";
     m.change = m.changeAmount = "No data";
@@ -112,16 +116,16 @@ std::optional<Metric> build(const Args& a, const NumberText& text) {
   double current = *average;
   std::optional<double> baseline;
   if (a.range == ProgressRange::max) {
-    std::size_t count = window.size();
+    std::size_t count = values.size();
     if (count >= 2) {
       std::size_t k = std::min<std::size_t>(count / 2, 30);
-      baseline = mean(slice(window, 0, k));
-      current = *mean(slice(window, count - k, k));
+      baseline = meanOfValues(values.first(k));
+      current = *meanOfValues(values.last(k));
     }
   } else {
     Date previousStart = daysFrom(windowStart, -n, calendar);
     Date previousEnd = daysFrom(windowStart, -1, calendar);
-    baseline = mean(walk(*first, previousStart, previousEnd, a));
+    baseline = meanOfValues(walk(*first, previousStart, previousEnd, a).values);
   }
 
   // Clock minutes are negated so that an earlier time reads as a larger value.
@@ -136,8 +140,8 @@ std::optional<Metric> build(const Args& a, const NumberText& text) {
     m.change = m.changeAmount = "New";
   }
 
+  // From a fortnight on the chart is the moving average, worked out only for the points kept.
   const bool smoothed = n >= smoothingFrom;
-  std::vector<MetricPoint> series = smoothed ? movingAverage(window, smoothingEntries) : window;
   const bool nights = a.subtitle.ends_with("night");
   const std::string word = nights ? "night" : "day";
   const std::string averageText =
@@ -145,21 +149,22 @@ std::optional<Metric> build(const Args& a, const NumberText& text) {
   // Texts are written only for the points the chart keeps: over years of days most are thinned
   // away, and writing them is most of the tile's cost.
   std::vector<MetricPoint> points;
-  const std::vector<std::size_t> kept = thinnedIndices(series.size(), pointLimit);
+  const std::vector<std::size_t> kept = thinnedIndices(values.size(), pointLimit);
   points.reserve(kept.size());
   for (std::size_t i : kept) {
+    const double value = smoothed ? movingMean(values, i, smoothingEntries) : values[i];
     MetricPoint p;
-    p.date = series[i].date;
-    p.value = series[i].value * factor;
-    p.label = text(series[i].value);
-    p.note = smoothed ? averageText + ", " + text(window[i].value) + " that " + word
+    p.date = window.dates[i];
+    p.value = value * factor;
+    p.label = text(value);
+    p.note = smoothed ? averageText + ", " + text(values[i]) + " that " + word
                       : "That " + word;
     points.push_back(std::move(p));
   }
 
   m.value = m.headline = text(*average);
   m.points = std::move(points);
-  m.baseline = (baseline ? *baseline : window.front().value) * factor;
+  m.baseline = (baseline ? *baseline : values.front()) * factor;
   return m;
 }
 

@@ -1,8 +1,11 @@
 #include "core/progress/lift_metrics.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -30,20 +33,23 @@ std::optional<Date> rangeStartOf(ProgressRange range, Date now, const Calendar& 
 
 std::string repsText(const SessionSet& set) { return "\u00D7 " + std::to_string(set.reps); }
 
-// Load texts of one exercise, each written once: over years the same loads come back in most
-// workouts.
+// Load texts, each written once for all the tiles: over years the same loads come back in most
+// workouts, and in many exercises. A load text reads the definition only for whether its load
+// mode is body weight (`Describe::load`), and the weight is keyed by its bits, so that every
+// weight has its own text.
 class LoadTexts {
  public:
-  explicit LoadTexts(const ExerciseDefinition* definition) : definition_(definition) {}
-  const std::string& operator()(std::optional<double> weight) {
-    auto found = texts_.find(weight);
-    if (found == texts_.end()) found = texts_.emplace(weight, Workouts::loadText(weight, definition_)).first;
+  const std::string& operator()(std::optional<double> weight, const ExerciseDefinition* definition) {
+    const Key key{definition != nullptr && definition->loadMode.isBodyweight(), weight.has_value(),
+                  weight ? std::bit_cast<uint64_t>(*weight) : 0};
+    auto found = texts_.find(key);
+    if (found == texts_.end()) found = texts_.emplace(key, Workouts::loadText(weight, definition)).first;
     return found->second;
   }
 
  private:
-  const ExerciseDefinition* definition_;
-  std::map<std::optional<double>, std::string> texts_;
+  using Key = std::tuple<bool, bool, uint64_t>;  // body weight, has a weight, the weight's bits
+  std::map<Key, std::string> texts_;
 };
 
 // An entry as the tiles read it: the set is referred to where it is kept.
@@ -71,12 +77,14 @@ struct LiftHistory {
   }
 };
 
-MetricPoint pointOf(Date date, const LiftRef& entry, LoadTexts& loads, const char* note) {
-  return {date, entry.score, loads(entry.set->weight), repsText(*entry.set), note};
+MetricPoint pointOf(Date date, const LiftRef& entry, const ExerciseDefinition* definition,
+                    LoadTexts& loads, const char* note) {
+  return {date, entry.score, loads(entry.set->weight, definition), repsText(*entry.set), note};
 }
 
 // The tile of an exercise with at least one entry.
-Metric tileOf(std::string_view exerciseID, const LiftHistory& history, std::optional<Date> rangeStart) {
+Metric tileOf(std::string_view exerciseID, const LiftHistory& history, std::optional<Date> rangeStart,
+             LoadTexts& loads) {
   const ExerciseDefinition* definition = history.definition;
   const LiftRef& latest = *history.latest;
   const LiftRef* baseline = history.baseline ? &*history.baseline : nullptr;
@@ -99,10 +107,9 @@ Metric tileOf(std::string_view exerciseID, const LiftHistory& history, std::opti
   m.unit = MetricUnit::strength;
   m.isGood = progress > 0.05;
   m.score = progress;
-  LoadTexts loads(definition);
   m.points.reserve(history.inRange.size() + (baseline ? 1 : 0));
-  if (baseline) m.points.push_back(pointOf(*rangeStart, *baseline, loads, "Best set before this period"));
-  for (const LiftRef& e : history.inRange) m.points.push_back(pointOf(e.date, e, loads, "Best set"));
+  if (baseline) m.points.push_back(pointOf(*rangeStart, *baseline, definition, loads, "Best set before this period"));
+  for (const LiftRef& e : history.inRange) m.points.push_back(pointOf(e.date, e, definition, loads, "Best set"));
   m.baseline = reference.score;
   return m;
 }
@@ -143,10 +150,11 @@ std::vector<Metric> liftMetrics(const AppData& data, ProgressRange range, Date n
   // The tiles are made in the order of the exercise ids, then ordered by score.
   std::sort(histories.begin(), histories.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
+  LoadTexts loads;
   std::vector<Metric> tiles;
   tiles.reserve(histories.size());
   for (const auto& [id, history] : histories) {
-    if (history.latest) tiles.push_back(tileOf(id, history, start));
+    if (history.latest) tiles.push_back(tileOf(id, history, start, loads));
   }
   sortByScore(tiles);
   return tiles;
@@ -158,7 +166,8 @@ std::optional<Metric> liftMetric(std::string_view exerciseID, const std::vector<
   LiftHistory history;
   history.definition = ExerciseLibrary::definition(exerciseID);
   for (const LiftEntry& e : entries) history.add({e.date, &e.set, e.score}, rangeStart);
-  return tileOf(exerciseID, history, rangeStart);
+  LoadTexts loads;
+  return tileOf(exerciseID, history, rangeStart, loads);
 }
 
 }  // namespace kova::ProgressBoard
