@@ -315,6 +315,36 @@ TEST_P(DailyMetricTest, EveryCalendarDayOfTheWindowIsOnePoint) {
   expectDays(all->points, run(-40, 0));
 }
 
+TEST_P(DailyMetricTest, ASeriesReadForTheDaysOfTheRangeGivesTheTileOfTheWholeSeries) {
+  // Two years of entries on two days in three, entries after today, a first key that is no day
+  // key but still reads as a day, and a key no day has.
+  DaySeries values;
+  for (int d = -800; d <= 3; ++d) {
+    if (d % 3 != 0) values[key(d)] = 1 + (d * 7 % 11 + 11) % 11;
+  }
+  values["2023-12-1"] = 50;
+  values[key(-5) + "x"] = 60;
+  const std::optional<std::string> since = key(-900);
+  ProgressBoard::DayWalks walks(calendar);  // shared by all the tiles, as on a board
+  for (ProgressRange range : allProgressRanges()) {
+    ProgressBoard::DayValues read = ProgressBoard::DayValues::of(values);
+    const ProgressBoard::DaySpan span = ProgressBoard::daysWalked(range, now, calendar);
+    std::erase_if(read.values, [&span](const ProgressBoard::DayValue& v) { return !span.contains(v.day); });
+    // The window and the period before it, not the two years.
+    if (range != ProgressRange::max && range != ProgressRange::year) {
+      EXPECT_LT(read.values.size(), values.size() / 2) << label(range);
+    }
+    for (bool fill : {false, true}) {
+      const std::optional<std::string>& from = fill ? since : std::nullopt;
+      EXPECT_EQ(ProgressBoard::dailyTile("mind.deep", "Focus and learning", "Deep work",
+                                         "Average per day", read, MetricUnit::hours, fill, from,
+                                         false, range, now, walks, ProgressBoard::formatRule("%.1f h")),
+                hours(values, range, fill, "Average per day", from))
+          << label(range) << " fill " << fill;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Zones, DailyMetricTest,
     ::testing::Values(Setting{"UtcSpring", false, 2026, 4, 1},
