@@ -1,6 +1,7 @@
 #include "core/progress/daily_metric.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <span>
 #include <stdexcept>
@@ -189,11 +190,51 @@ bool oneDoubleConversion(std::string_view format) {
   return conversions == 1;
 }
 
+// A format that is "%.Nf" with plain text around it ("%.1f h"): such a number std::to_chars
+// writes exactly as printf does in the C locale, at a fraction of its cost, and the tiles write
+// one for every point they keep. The precision is held to what a finite double's text fits.
+struct FixedFormat {
+  std::string prefix;
+  int precision = 0;
+  std::string suffix;
+};
+
+constexpr int fixedPrecisionLimit = 20;
+// A sign, the 309 digits of the largest double, the point and the decimals.
+constexpr std::size_t fixedTextSize = 1 + 309 + 1 + fixedPrecisionLimit;
+
+std::optional<FixedFormat> fixedFormat(std::string_view format) {
+  const std::size_t at = format.find('%');
+  if (at == std::string_view::npos || at + 1 >= format.size() || format[at + 1] != '.') return std::nullopt;
+  std::size_t i = at + 2;
+  int precision = 0;
+  for (; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i) {
+    precision = precision * 10 + (format[i] - '0');
+    if (precision > fixedPrecisionLimit) return std::nullopt;
+  }
+  if (i == at + 2 || i >= format.size() || format[i] != 'f') return std::nullopt;
+  const std::string_view suffix = format.substr(i + 1);
+  if (suffix.find('%') != std::string_view::npos) return std::nullopt;
+  return FixedFormat{std::string(format.substr(0, at)), precision, std::string(suffix)};
+}
+
 }  // namespace
 
 NumberText formatRule(std::string_view format) {
   if (!oneDoubleConversion(format)) {
     throw std::invalid_argument("the format of a daily metric takes one floating-point number");
+  }
+  if (std::optional<FixedFormat> fixed = fixedFormat(format)) {
+    return [fixed = *fixed, fmt = std::string(format)](double v) {
+      if (!std::isfinite(v)) return kova::format(fmt.c_str(), v);
+      char digits[fixedTextSize];
+      const std::to_chars_result written =
+          std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, fixed.precision);
+      std::string text;
+      text.reserve(fixed.prefix.size() + static_cast<std::size_t>(written.ptr - digits) + fixed.suffix.size());
+      text.append(fixed.prefix).append(digits, written.ptr).append(fixed.suffix);
+      return text;
+    };
   }
   return [fmt = std::string(format)](double v) { return kova::format(fmt.c_str(), v); };
 }

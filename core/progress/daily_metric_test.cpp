@@ -3,7 +3,10 @@
 #include <date/date.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "core/base/calendar_test_support.h"
 #include "core/base/numbers.h"
@@ -379,6 +382,28 @@ TEST(DailyMetricLimitsTest, AFormatMustTakeExactlyOneFloatingPointNumber) {
   }
   EXPECT_EQ(build("%.1f%%")->value, "5.0%");
   EXPECT_EQ(build("%+06.2f kg")->value, "+05.00 kg");
+}
+
+TEST(DailyMetricLimitsTest, AFormatRuleWritesWhatPrintfWrites) {
+  // Halves of the last decimal (stored a little above or below), negatives and zeros, the ends
+  // of the doubles and values that are not finite, in every kind of format a tile uses.
+  std::vector<double> values{0.0, -0.0, 0.05, 0.15, 0.25, 0.35, 12.25, 12.35, -12.25, 2.5, 1e-300,
+                             5e-324, 1e15 + 0.5, 9.95, 99.95, 1e300, -1.7976931348623157e308,
+                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+  for (int k = -2000; k <= 2000; ++k) values.push_back(k / 200.0);
+  uint64_t x = 88172645463325252u;
+  for (int i = 0; i < 2000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    values.push_back(static_cast<double>(x % 2000000) / 997.0 - 1000);
+  }
+  for (const char* format : {"%.1f h", "%.1f kg", "%.0f", "%.3f", "weight %.2f kg", "%.20f", "%.21f",
+                             "%+06.2f kg", "%.1f%%", "%e", "%.1e h"}) {
+    const ProgressBoard::NumberText text = ProgressBoard::formatRule(format);
+    for (double v : values) EXPECT_EQ(text(v), kova::format(format, v)) << format << " " << v;
+  }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <map>
 #include <unordered_map>
 
-#include "core/base/numbers.h"
 #include "core/base/text.h"
 #include "core/model/task_rows.h"
 #include "core/progress/board_order.h"
@@ -110,6 +109,7 @@ void addTaskTiles(const AppData& data, DailyTiles& tiles) {
   // series, and its walk begins there.
   const std::optional<std::string> since = firstDay ? std::optional<std::string>(*firstDay) : std::nullopt;
 
+  const NumberText hoursText = formatRule("%.1f h");
   std::vector<Metric> kept;
   for (auto& [key, task] : tasks) {
     task.hours = summedByDay(std::move(task.hours));
@@ -118,7 +118,7 @@ void addTaskTiles(const AppData& data, DailyTiles& tiles) {
     std::optional<Metric> m =
         dailyTile("task." + key, tasksSection, task.name.empty() ? key : task.name,
                   "Deep work per week", weekly, MetricUnit::hours, true, since, false,
-                  tiles.range(), now, tiles.walks(), formatRule("%.1f h"));
+                  tiles.range(), now, tiles.walks(), hoursText);
     if (!m) continue;
     if (std::none_of(m->points.begin(), m->points.end(),
                      [](const MetricPoint& p) { return p.value > 0; })) {
@@ -126,7 +126,7 @@ void addTaskTiles(const AppData& data, DailyTiles& tiles) {
     }
     for (MetricPoint& p : m->points) {
       const double sum = sevenDays(task.hours, p.date, calendar);
-      p = {p.date, sum, format("%.1f h", sum), "", "The 7 days up to this day"};
+      p = {p.date, sum, hoursText(sum), "", "The 7 days up to this day"};
     }
     kept.push_back(std::move(*m));
   }
