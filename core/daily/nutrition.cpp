@@ -206,6 +206,8 @@ std::string mealSlot(Date at, const Calendar& calendar) {
   return "Snack";
 }
 
+void addMeal(NutritionTotals& totals, const Meal& meal) { add(totals, meal); }
+
 NutritionTotals totalsOf(const std::vector<Meal>& meals) {
   NutritionTotals t;
   for (const Meal& m : meals) {

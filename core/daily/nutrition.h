@@ -136,6 +136,9 @@ std::string mealSlot(Date at, const Calendar& calendar);
 // The sums of the meals' amounts and their count; five zeros for no meals. Stored amounts are
 // read unchecked, so a sum beyond the 64-bit range is held at its end rather than overflowing.
 NutritionTotals totalsOf(const std::vector<Meal>& meals);
+// Adds one meal to the totals the way `totalsOf` adds each: meals added in the same order give
+// the same sums.
+void addMeal(NutritionTotals& totals, const Meal& meal);
 // The totals of the meals whose stored `day` is the key.
 NutritionTotals totals(std::string_view dayKey, const AppData& data);
 // Every day key that has at least one meal (by the meals' stored `day`, not their time) mapped

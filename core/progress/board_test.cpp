@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/base/calendar_test_support.h"
+#include "core/daily/nutrition.h"
+#include "core/model/day_key.h"
+#include "core/progress/daily_metric.h"
 #include "core/progress/nutrition_metrics.h"
 #include "core/progress/vitals.h"
 
@@ -10,6 +13,8 @@ namespace kova {
 namespace {
 
 using ProgressBoard::asleepByDay;
+using ProgressBoard::dailyCountMetric;
+using ProgressBoard::dailyKcalMetric;
 using ProgressBoard::bedtimeByDay;
 using ProgressBoard::metrics;
 using ProgressBoard::nutritionMetrics;
@@ -139,6 +144,39 @@ TEST_P(BoardTest, NutritionSeriesHoldOnlyDaysWithMeals) {
   EXPECT_EQ(food[2].value, "167 g");  // 500 / 3
   EXPECT_EQ(food[3].name, "Fat");
   EXPECT_EQ(food[3].value, "48 g");  // 145 / 3, rounded
+}
+
+TEST_P(BoardTest, NutritionTilesOfEveryRangeAreThoseOfTheDayTotals) {
+  // Meals of 120 days stored out of day order, two or three on most days, and a first key that
+  // is no day key but reads as one.
+  for (int i = 0; i < 300; ++i) {
+    const int back = (i * 37) % 120;
+    const Date day = *calendar.addingDays(calendar.startOfDay(now), -back);
+    data.meals.push_back(meal(DayKey::key(day, calendar), 300 + i, i % 40, 50 + i % 7, 10 + i % 5));
+  }
+  data.meals.push_back(meal("2025-9-1", 100, 1, 2, 3));
+  const auto totals = Nutrition::totalsByDay(data);
+  DaySeries protein, calories, carbs, fat;
+  for (const auto& [key, t] : totals) {
+    protein[key] = static_cast<double>(t.protein);
+    calories[key] = static_cast<double>(t.calories);
+    carbs[key] = static_cast<double>(t.carbs);
+    fat[key] = static_cast<double>(t.fat);
+  }
+  const char* subtitle = "Average per day, estimated";
+  for (ProgressRange range : allProgressRanges()) {
+    const std::optional<std::string> noSince;
+    std::vector<Metric> expected{
+        *dailyCountMetric("food.protein", "Nutrition", "Protein", subtitle, protein,
+                          MetricUnit::grams, false, noSince, false, range, now, calendar, " g"),
+        *dailyKcalMetric("food.calories", "Nutrition", "Calories", subtitle, calories,
+                         MetricUnit::calories, false, noSince, false, range, now, calendar),
+        *dailyCountMetric("food.carbs", "Nutrition", "Carbs", subtitle, carbs, MetricUnit::grams,
+                          false, noSince, true, range, now, calendar, " g"),
+        *dailyCountMetric("food.fat", "Nutrition", "Fat", subtitle, fat, MetricUnit::grams, false,
+                          noSince, true, range, now, calendar, " g")};
+    EXPECT_EQ(nutritionMetrics(data, range, now, calendar), expected) << label(range);
+  }
 }
 
 TEST_P(BoardTest, OnlyProteinSleepAndBedtimeCanReadAsProgress) {

@@ -1,7 +1,9 @@
 #include "core/progress/daily_metric.h"
 
 #include <algorithm>
-#include <functional>
+#include <charconv>
+#include <cmath>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -15,24 +17,24 @@
 namespace kova::ProgressBoard {
 namespace {
 
-constexpr long long walkLimit = 20000;
 constexpr double daySeconds = 86400;
 constexpr long long smoothingFrom = 15;
 constexpr std::size_t smoothingEntries = 7;
 constexpr std::size_t pointLimit = 180;
-
-using TextOf = std::function<std::string(double)>;
+// The days a task's weekly sum reads before a day, and the days to spare at either end of a span.
+constexpr int weekBefore = 6;
+constexpr int spareDays = 3;
 
 struct Args {
   std::string_view id, section, name, subtitle;
-  const DaySeries& values;
+  const DayValues& values;
   MetricUnit unit;
   bool fillEmptyDays;
   const std::optional<std::string>& since;
   bool neutral;
   ProgressRange range;
   Date now;
-  const Calendar& calendar;
+  DayWalks& walks;
 };
 
 // The start of the day `days` calendar days from the start of the day of `day`; the fixed step
@@ -42,79 +44,62 @@ Date daysFrom(Date day, long long days, const Calendar& calendar) {
   return day + static_cast<double>(days) * daySeconds;
 }
 
-// `DayKey::key` of a day, written without printf for the years 0 … 9999 that every real
-// record has: a walk over years of days writes one key per day and tile.
-std::string dayKey(Date day, const DateComponents& c, const Calendar& calendar) {
-  if (c.year < 0 || c.year > 9999 || c.month < 1 || c.month > 12 || c.day < 1 || c.day > 31) {
-    return DayKey::key(day, calendar);
-  }
-  std::string key(10, '-');
-  auto digits = [&key](std::size_t at, int value, int width) {
-    for (int i = width - 1; i >= 0; --i, value /= 10) {
-      key[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
-    }
-  };
-  digits(0, c.year, 4);
-  digits(5, c.month, 2);
-  digits(8, c.day, 2);
-  return key;
+// The number of days of the range's window: its day count, or for `max` the days from `first`
+// to today, both included.
+long long windowDays(ProgressRange range, Date first, Date today, const Calendar& calendar) {
+  if (std::optional<int> d = days(range)) return *d;
+  return std::max(calendar.daysBetween(first, today) + 1, 1LL);
 }
+
+// The points of a walk: their days and values, in date order.
+struct DayPoints {
+  std::vector<Date> dates;
+  std::vector<double> values;
+};
 
 // The points of the days from the later of `first` and `from` up to `until`, both included,
 // one per day with an entry (and a 0 for each other day when `fill`), each dated at the start
-// of its day; at most `walkLimit` days are visited.
-std::vector<MetricPoint> walk(Date first, Date from, Date until, const Args& a) {
-  std::vector<MetricPoint> points;
-  Date day = std::max(first, from);
-  // Day keys ascend with the days, so the entry of each day is found by moving on from the
-  // previous one; a key that does not ascend (a year outside 0 … 9999) is searched afresh.
-  auto entry = a.values.end();
-  std::string previous;
-  for (long long visited = 0; visited < walkLimit && day <= until; ++visited) {
-    const DateComponents c = a.calendar.components(day);
-    std::string key = dayKey(day, c, a.calendar);
-    if (visited == 0 || key < previous) {
-      entry = a.values.lower_bound(key);
+// of its day.
+DayPoints walk(Date first, Date from, Date until, const Args& a) {
+  const std::vector<WalkedDay>& days = a.walks.days(std::max(first, from), until);
+  const std::vector<DayValue>& values = a.values.values;
+  DayPoints points;
+  const std::size_t most = a.fillEmptyDays ? days.size() : std::min(days.size(), values.size());
+  points.dates.reserve(most);
+  points.values.reserve(most);
+  // Days ascend along a walk, so the entry of each day is found by moving on from the previous
+  // one; a day that does not ascend is searched afresh.
+  auto entry = values.end();
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    const WalkedDay& day = days[i];
+    if (i == 0 || day.number < days[i - 1].number) {
+      entry = std::lower_bound(values.begin(), values.end(), day.number,
+                               [](const DayValue& v, int d) { return v.day < d; });
     } else {
-      while (entry != a.values.end() && entry->first < key) ++entry;
+      while (entry != values.end() && entry->day < day.number) ++entry;
     }
-    const bool found = entry != a.values.end() && entry->first == key;
-    previous = std::move(key);
-    if (found) {
-      points.push_back({day, entry->second, "", "", ""});
-    } else if (a.fillEmptyDays) {
-      points.push_back({day, 0, "", "", ""});
+    const bool found = entry != values.end() && entry->day == day.number;
+    if (found || a.fillEmptyDays) {
+      points.dates.push_back(day.date);
+      points.values.push_back(found ? entry->value : 0);
     }
-    // A day at midnight is already the start of its day.
-    const bool midnight = c.hour == 0 && c.minute == 0 && c.second == 0 && c.fraction == 0;
-    std::optional<Date> next = a.calendar.addingDays(midnight ? day : a.calendar.startOfDay(day), 1);
-    day = next ? *next : day + daySeconds;
   }
   return points;
 }
 
-std::vector<MetricPoint> slice(const std::vector<MetricPoint>& points, std::size_t from,
-                               std::size_t count) {
-  return {points.begin() + static_cast<std::ptrdiff_t>(from),
-          points.begin() + static_cast<std::ptrdiff_t>(from + count)};
-}
-
-std::optional<Metric> build(const Args& a, const TextOf& text) {
-  if (a.values.empty()) return std::nullopt;
-  std::string firstKey = a.values.begin()->first;
+std::optional<Metric> build(const Args& a, const NumberText& text) {
+  if (!a.values.firstKey) return std::nullopt;
+  const Calendar& calendar = a.walks.calendar();
+  std::string_view firstKey = *a.values.firstKey;
   if (a.since && *a.since < firstKey) firstKey = *a.since;
-  std::optional<Date> first = DayKey::date(firstKey, a.calendar);
+  std::optional<Date> first = DayKey::date(firstKey, calendar);
   if (!first) return std::nullopt;
 
-  Date today = a.calendar.startOfDay(a.now);
-  long long n = 0;
-  if (std::optional<int> d = days(a.range)) {
-    n = *d;
-  } else {
-    n = std::max(a.calendar.daysBetween(*first, today) + 1, 1LL);
-  }
-  Date windowStart = daysFrom(today, -(n - 1), a.calendar);
-  std::vector<MetricPoint> window = walk(*first, windowStart, today, a);
+  Date today = calendar.startOfDay(a.now);
+  const long long n = windowDays(a.range, *first, today, calendar);
+  Date windowStart = daysFrom(today, -(n - 1), calendar);
+  const DayPoints window = walk(*first, windowStart, today, a);
+  const std::span<const double> values = window.values;
 
   Metric m;
   m.id = a.id;
@@ -122,7 +107,7 @@ std::optional<Metric> build(const Args& a, const TextOf& text) {
   m.name = a.name;
   m.subtitle = a.subtitle;
   m.unit = a.unit;
-  std::optional<double> average = mean(window);
+  std::optional<double> average = meanOfValues(values);
   if (!average) {
     m.value = m.headline = "\u2013";
     m.change = m.changeAmount = "No data";
@@ -132,16 +117,16 @@ std::optional<Metric> build(const Args& a, const TextOf& text) {
   double current = *average;
   std::optional<double> baseline;
   if (a.range == ProgressRange::max) {
-    std::size_t count = window.size();
+    std::size_t count = values.size();
     if (count >= 2) {
       std::size_t k = std::min<std::size_t>(count / 2, 30);
-      baseline = mean(slice(window, 0, k));
-      current = *mean(slice(window, count - k, k));
+      baseline = meanOfValues(values.first(k));
+      current = *meanOfValues(values.last(k));
     }
   } else {
-    Date previousStart = daysFrom(windowStart, -n, a.calendar);
-    Date previousEnd = daysFrom(windowStart, -1, a.calendar);
-    baseline = mean(walk(*first, previousStart, previousEnd, a));
+    Date previousStart = daysFrom(windowStart, -n, calendar);
+    Date previousEnd = daysFrom(windowStart, -1, calendar);
+    baseline = meanOfValues(walk(*first, previousStart, previousEnd, a).values);
   }
 
   // Clock minutes are negated so that an earlier time reads as a larger value.
@@ -156,8 +141,8 @@ std::optional<Metric> build(const Args& a, const TextOf& text) {
     m.change = m.changeAmount = "New";
   }
 
+  // From a fortnight on the chart is the moving average, worked out only for the points kept.
   const bool smoothed = n >= smoothingFrom;
-  std::vector<MetricPoint> series = smoothed ? movingAverage(window, smoothingEntries) : window;
   const bool nights = a.subtitle.ends_with("night");
   const std::string word = nights ? "night" : "day";
   const std::string averageText =
@@ -165,21 +150,22 @@ std::optional<Metric> build(const Args& a, const TextOf& text) {
   // Texts are written only for the points the chart keeps: over years of days most are thinned
   // away, and writing them is most of the tile's cost.
   std::vector<MetricPoint> points;
-  const std::vector<std::size_t> kept = thinnedIndices(series.size(), pointLimit);
+  const std::vector<std::size_t> kept = thinnedIndices(values.size(), pointLimit);
   points.reserve(kept.size());
   for (std::size_t i : kept) {
+    const double value = smoothed ? movingMean(values, i, smoothingEntries) : values[i];
     MetricPoint p;
-    p.date = series[i].date;
-    p.value = series[i].value * factor;
-    p.label = text(series[i].value);
-    p.note = smoothed ? averageText + ", " + text(window[i].value) + " that " + word
+    p.date = window.dates[i];
+    p.value = value * factor;
+    p.label = text(value);
+    p.note = smoothed ? averageText + ", " + text(values[i]) + " that " + word
                       : "That " + word;
     points.push_back(std::move(p));
   }
 
   m.value = m.headline = text(*average);
   m.points = std::move(points);
-  m.baseline = (baseline ? *baseline : window.front().value) * factor;
+  m.baseline = (baseline ? *baseline : values.front()) * factor;
   return m;
 }
 
@@ -204,7 +190,92 @@ bool oneDoubleConversion(std::string_view format) {
   return conversions == 1;
 }
 
+// A format that is "%.Nf" with plain text around it ("%.1f h"): such a number std::to_chars
+// writes exactly as printf does in the C locale, at a fraction of its cost, and the tiles write
+// one for every point they keep. The precision is held to what a finite double's text fits.
+struct FixedFormat {
+  std::string prefix;
+  int precision = 0;
+  std::string suffix;
+};
+
+constexpr int fixedPrecisionLimit = 20;
+// A sign, the 309 digits of the largest double, the point and the decimals.
+constexpr std::size_t fixedTextSize = 1 + 309 + 1 + fixedPrecisionLimit;
+
+std::optional<FixedFormat> fixedFormat(std::string_view format) {
+  const std::size_t at = format.find('%');
+  if (at == std::string_view::npos || at + 1 >= format.size() || format[at + 1] != '.') return std::nullopt;
+  std::size_t i = at + 2;
+  int precision = 0;
+  for (; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i) {
+    precision = precision * 10 + (format[i] - '0');
+    if (precision > fixedPrecisionLimit) return std::nullopt;
+  }
+  if (i == at + 2 || i >= format.size() || format[i] != 'f') return std::nullopt;
+  const std::string_view suffix = format.substr(i + 1);
+  if (suffix.find('%') != std::string_view::npos) return std::nullopt;
+  return FixedFormat{std::string(format.substr(0, at)), precision, std::string(suffix)};
+}
+
 }  // namespace
+
+NumberText formatRule(std::string_view format) {
+  if (!oneDoubleConversion(format)) {
+    throw std::invalid_argument("the format of a daily metric takes one floating-point number");
+  }
+  if (std::optional<FixedFormat> fixed = fixedFormat(format)) {
+    return [fixed = *fixed, fmt = std::string(format)](double v) {
+      if (!std::isfinite(v)) return kova::format(fmt.c_str(), v);
+      char digits[fixedTextSize];
+      const std::to_chars_result written =
+          std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, fixed.precision);
+      std::string text;
+      text.reserve(fixed.prefix.size() + static_cast<std::size_t>(written.ptr - digits) + fixed.suffix.size());
+      text.append(fixed.prefix).append(digits, written.ptr).append(fixed.suffix);
+      return text;
+    };
+  }
+  return [fmt = std::string(format)](double v) { return kova::format(fmt.c_str(), v); };
+}
+
+NumberText clockRule() {
+  return [](double v) { return Describe::clockOfDouble(v); };
+}
+
+NumberText kcalRule() {
+  return [](double v) { return Describe::whole(v) + " kcal"; };
+}
+
+NumberText countRule(std::string_view suffix) {
+  return [tail = std::string(suffix)](double v) { return countText(v, tail); };
+}
+
+DaySpan daysWalked(ProgressRange range, Date now, const Calendar& calendar) {
+  const std::optional<int> d = days(range);
+  const Date today = calendar.startOfDay(now);
+  if (!d) return {};
+  const Date windowStart = daysFrom(today, -(*d - 1), calendar);
+  const Date previousStart = daysFrom(windowStart, -*d, calendar);
+  if (!std::isfinite(today.sinceReference) || !std::isfinite(previousStart.sinceReference)) return {};
+  auto number = [&calendar](Date day) {
+    const DateComponents c = calendar.components(day);
+    return dayNumber(c.year, c.month, c.day);
+  };
+  return {std::min(number(previousStart), number(windowStart)) - weekBefore - spareDays,
+          number(today) + spareDays};
+}
+
+std::optional<Metric> dailyTile(std::string_view id, std::string_view section,
+                                std::string_view name, std::string_view subtitle,
+                                const DayValues& values, MetricUnit unit, bool fillEmptyDays,
+                                const std::optional<std::string>& since, bool neutral,
+                                ProgressRange range, Date now, DayWalks& walks,
+                                const NumberText& text) {
+  return build({id, section, name, subtitle, values, unit, fillEmptyDays, since, neutral, range,
+                now, walks},
+               text);
+}
 
 std::optional<Metric> dailyMetric(std::string_view id, std::string_view section,
                                   std::string_view name, std::string_view subtitle,
@@ -212,13 +283,9 @@ std::optional<Metric> dailyMetric(std::string_view id, std::string_view section,
                                   const std::optional<std::string>& since, bool neutral,
                                   ProgressRange range, Date now, const Calendar& calendar,
                                   std::string_view format) {
-  if (!oneDoubleConversion(format)) {
-    throw std::invalid_argument("the format of a daily metric takes one floating-point number");
-  }
-  std::string fmt(format);
-  return build({id, section, name, subtitle, values, unit, fillEmptyDays, since, neutral, range,
-                now, calendar},
-               [&fmt](double v) { return kova::format(fmt.c_str(), v); });
+  DayWalks walks(calendar);
+  return dailyTile(id, section, name, subtitle, DayValues::of(values), unit, fillEmptyDays, since,
+                   neutral, range, now, walks, formatRule(format));
 }
 
 std::optional<Metric> dailyClockMetric(std::string_view id, std::string_view section,
@@ -227,9 +294,9 @@ std::optional<Metric> dailyClockMetric(std::string_view id, std::string_view sec
                                        bool fillEmptyDays, const std::optional<std::string>& since,
                                        bool neutral, ProgressRange range, Date now,
                                        const Calendar& calendar) {
-  return build({id, section, name, subtitle, values, unit, fillEmptyDays, since, neutral, range,
-                now, calendar},
-               [](double v) { return Describe::clockOfDouble(v); });
+  DayWalks walks(calendar);
+  return dailyTile(id, section, name, subtitle, DayValues::of(values), unit, fillEmptyDays, since,
+                   neutral, range, now, walks, clockRule());
 }
 
 std::optional<Metric> dailyKcalMetric(std::string_view id, std::string_view section,
@@ -238,9 +305,9 @@ std::optional<Metric> dailyKcalMetric(std::string_view id, std::string_view sect
                                       bool fillEmptyDays, const std::optional<std::string>& since,
                                       bool neutral, ProgressRange range, Date now,
                                       const Calendar& calendar) {
-  return build({id, section, name, subtitle, values, unit, fillEmptyDays, since, neutral, range,
-                now, calendar},
-               [](double v) { return Describe::whole(v) + " kcal"; });
+  DayWalks walks(calendar);
+  return dailyTile(id, section, name, subtitle, DayValues::of(values), unit, fillEmptyDays, since,
+                   neutral, range, now, walks, kcalRule());
 }
 
 std::optional<Metric> dailyCountMetric(std::string_view id, std::string_view section,
@@ -249,10 +316,9 @@ std::optional<Metric> dailyCountMetric(std::string_view id, std::string_view sec
                                        bool fillEmptyDays, const std::optional<std::string>& since,
                                        bool neutral, ProgressRange range, Date now,
                                        const Calendar& calendar, std::string_view suffix) {
-  std::string tail(suffix);
-  return build({id, section, name, subtitle, values, unit, fillEmptyDays, since, neutral, range,
-                now, calendar},
-               [&tail](double v) { return countText(v, tail); });
+  DayWalks walks(calendar);
+  return dailyTile(id, section, name, subtitle, DayValues::of(values), unit, fillEmptyDays, since,
+                   neutral, range, now, walks, countRule(suffix));
 }
 
 }  // namespace kova::ProgressBoard

@@ -23,21 +23,19 @@
 // `Describe::clockOfDouble` ("0:00") in clock_text.h.
 #pragma once
 
-#include <map>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/base/calendar.h"
 #include "core/base/date.h"
+#include "core/progress/day_values.h"
+#include "core/progress/day_walk.h"
 #include "core/progress/metric.h"
 #include "core/progress/progress_range.h"
 
 namespace kova {
-
-// Day key → that day's value; at most one value per day.
-using DaySeries = std::map<std::string, double>;
-
 namespace ProgressBoard {
 
 // Each builder gives none when the series is empty or its first key (see above) is not a day
@@ -83,6 +81,35 @@ std::optional<Metric> dailyCountMetric(std::string_view id, std::string_view sec
                                        bool fillEmptyDays, const std::optional<std::string>& since,
                                        bool neutral, ProgressRange range, Date now,
                                        const Calendar& calendar, std::string_view suffix);
+
+// ---- The same tiles from series read for a span of days (day_values.h) ----
+
+// A text rule of the tiles' numbers: the text of a value.
+using NumberText = std::function<std::string(double)>;
+// The rules of the four builders above: a printf format with one floating-point conversion
+// (any other throws std::invalid_argument), the clock time, the kcal text, the count text with
+// its suffix.
+NumberText formatRule(std::string_view format);
+NumberText clockRule();
+NumberText kcalRule();
+NumberText countRule(std::string_view suffix);
+
+// The days a tile of the range can read as of `now`: those its window and the period before it
+// walk, and the six days before each of them (a task's weekly sum), with three days to spare at
+// either end for the zones whose clocks once moved by a whole day; every day for `max`, or when
+// `now` gives no finite day.
+DaySpan daysWalked(ProgressRange range, Date now, const Calendar& calendar);
+
+// The tile the builders above give for the series `values` was read from, in the calendar of
+// `walks`, numbers written by `text`; `values` must hold every day of `daysWalked` for the
+// range and `now` (a series of all days serves any range). Tiles of one board that share
+// `walks` walk each span of days once.
+std::optional<Metric> dailyTile(std::string_view id, std::string_view section,
+                                std::string_view name, std::string_view subtitle,
+                                const DayValues& values, MetricUnit unit, bool fillEmptyDays,
+                                const std::optional<std::string>& since, bool neutral,
+                                ProgressRange range, Date now, DayWalks& walks,
+                                const NumberText& text);
 
 }  // namespace ProgressBoard
 }  // namespace kova

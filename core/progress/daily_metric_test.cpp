@@ -3,7 +3,10 @@
 #include <date/date.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "core/base/calendar_test_support.h"
 #include "core/base/numbers.h"
@@ -315,6 +318,36 @@ TEST_P(DailyMetricTest, EveryCalendarDayOfTheWindowIsOnePoint) {
   expectDays(all->points, run(-40, 0));
 }
 
+TEST_P(DailyMetricTest, ASeriesReadForTheDaysOfTheRangeGivesTheTileOfTheWholeSeries) {
+  // Two years of entries on two days in three, entries after today, a first key that is no day
+  // key but still reads as a day, and a key no day has.
+  DaySeries values;
+  for (int d = -800; d <= 3; ++d) {
+    if (d % 3 != 0) values[key(d)] = 1 + (d * 7 % 11 + 11) % 11;
+  }
+  values["2023-12-1"] = 50;
+  values[key(-5) + "x"] = 60;
+  const std::optional<std::string> since = key(-900);
+  ProgressBoard::DayWalks walks(calendar);  // shared by all the tiles, as on a board
+  for (ProgressRange range : allProgressRanges()) {
+    ProgressBoard::DayValues read = ProgressBoard::DayValues::of(values);
+    const ProgressBoard::DaySpan span = ProgressBoard::daysWalked(range, now, calendar);
+    std::erase_if(read.values, [&span](const ProgressBoard::DayValue& v) { return !span.contains(v.day); });
+    // The window and the period before it, not the two years.
+    if (range != ProgressRange::max && range != ProgressRange::year) {
+      EXPECT_LT(read.values.size(), values.size() / 2) << label(range);
+    }
+    for (bool fill : {false, true}) {
+      const std::optional<std::string>& from = fill ? since : std::nullopt;
+      EXPECT_EQ(ProgressBoard::dailyTile("mind.deep", "Focus and learning", "Deep work",
+                                         "Average per day", read, MetricUnit::hours, fill, from,
+                                         false, range, now, walks, ProgressBoard::formatRule("%.1f h")),
+                hours(values, range, fill, "Average per day", from))
+          << label(range) << " fill " << fill;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Zones, DailyMetricTest,
     ::testing::Values(Setting{"UtcSpring", false, 2026, 4, 1},
@@ -349,6 +382,28 @@ TEST(DailyMetricLimitsTest, AFormatMustTakeExactlyOneFloatingPointNumber) {
   }
   EXPECT_EQ(build("%.1f%%")->value, "5.0%");
   EXPECT_EQ(build("%+06.2f kg")->value, "+05.00 kg");
+}
+
+TEST(DailyMetricLimitsTest, AFormatRuleWritesWhatPrintfWrites) {
+  // Halves of the last decimal (stored a little above or below), negatives and zeros, the ends
+  // of the doubles and values that are not finite, in every kind of format a tile uses.
+  std::vector<double> values{0.0, -0.0, 0.05, 0.15, 0.25, 0.35, 12.25, 12.35, -12.25, 2.5, 1e-300,
+                             5e-324, 1e15 + 0.5, 9.95, 99.95, 1e300, -1.7976931348623157e308,
+                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+  for (int k = -2000; k <= 2000; ++k) values.push_back(k / 200.0);
+  uint64_t x = 88172645463325252u;
+  for (int i = 0; i < 2000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    values.push_back(static_cast<double>(x % 2000000) / 997.0 - 1000);
+  }
+  for (const char* format : {"%.1f h", "%.1f kg", "%.0f", "%.3f", "weight %.2f kg", "%.20f", "%.21f",
+                             "%+06.2f kg", "%.1f%%", "%e", "%.1e h"}) {
+    const ProgressBoard::NumberText text = ProgressBoard::formatRule(format);
+    for (double v : values) EXPECT_EQ(text(v), kova::format(format, v)) << format << " " << v;
+  }
 }
 
 }  // namespace

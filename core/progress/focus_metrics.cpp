@@ -6,12 +6,10 @@
 #include <map>
 #include <unordered_map>
 
-#include "core/base/numbers.h"
 #include "core/base/text.h"
-#include "core/daily/focusing.h"
-#include "core/model/day_key.h"
 #include "core/model/task_rows.h"
 #include "core/progress/board_order.h"
+#include "core/progress/daily_tiles.h"
 #include "core/progress/sections.h"
 
 namespace kova::ProgressBoard {
@@ -20,82 +18,81 @@ namespace {
 constexpr double daySeconds = 86400;
 constexpr double hourSeconds = 3600;
 
+std::optional<double> deepWorkOf(const std::string&, const DayRecord& record) {
+  if (!record.deepWorkMinutes) return std::nullopt;
+  return *record.deepWorkMinutes / 60;
+}
+
+std::optional<double> cardsOf(const std::string&, const DayRecord& record) {
+  if (!record.cards) return std::nullopt;
+  return static_cast<double>(*record.cards);
+}
+
+std::optional<double> retentionOf(const std::string&, const DayRecord& record) {
+  if (!record.cards || *record.cards <= 0 || !record.retention) return std::nullopt;
+  return *record.retention * 100;
+}
+
+// The smaller of a first key and a day key, as text.
+void takeFirst(std::optional<std::string_view>& first, std::string_view day) {
+  if (!first || day < *first) first = day;
+}
+
+// The recorded deep work with the worked time of the focus sessions added, hours: a day's
+// sessions are summed in seconds in document order, then added to its record's hours.
+DayValues deepWork(const AppData& data, Date now, DaySpan span) {
+  DayValues recorded = recordValues(data.days, span, deepWorkOf);
+  std::optional<std::string_view> firstKey;
+  if (recorded.firstKey) firstKey = *recorded.firstKey;
+  std::vector<DayValue> worked;
+  for (const FocusSession& session : data.focusSessions) {
+    takeFirst(firstKey, session.day);
+    std::optional<int> day = dayNumber(session.day);
+    if (day && span.contains(*day)) worked.push_back({*day, session.worked(now)});
+  }
+  worked = summedByDay(std::move(worked));
+
+  DayValues out;
+  if (firstKey) out.firstKey = std::string(*firstKey);
+  out.values.reserve(recorded.values.size() + worked.size());
+  auto r = recorded.values.begin();
+  for (const DayValue& w : worked) {
+    for (; r != recorded.values.end() && r->day < w.day; ++r) out.values.push_back(*r);
+    double hours = 0;
+    if (r != recorded.values.end() && r->day == w.day) hours = (r++)->value;
+    hours += w.value / hourSeconds;
+    out.values.push_back({w.day, hours});
+  }
+  out.values.insert(out.values.end(), r, recorded.values.end());
+  return out;
+}
+
 struct Task {
   std::string name;
-  DaySeries hours;  // day key → hours worked on the task
+  std::vector<DayValue> hours;  // hours worked on the task, one entry per session until summed
 };
 
 // The hours of the 7 days that end on the day of `date`, the day itself included.
-double sevenDays(const DaySeries& hours, Date date, const Calendar& calendar) {
+double sevenDays(const std::vector<DayValue>& hours, Date date, const Calendar& calendar) {
   const Date day = calendar.startOfDay(date);
   double sum = 0;
   for (long long offset = 0; offset > -7; --offset) {
     std::optional<Date> d = calendar.addingDays(day, offset);
-    const Date at = d ? *d : date + static_cast<double>(offset) * daySeconds;
-    if (auto found = hours.find(DayKey::key(at, calendar)); found != hours.end()) sum += found->second;
+    const DateComponents c = calendar.components(d ? *d : date + static_cast<double>(offset) * daySeconds);
+    if (const double* found = valueOn(hours, dayNumber(c.year, c.month, c.day))) sum += *found;
   }
   return sum;
 }
 
-}  // namespace
-
-DaySeries deepWorkByDay(const AppData& data) {
-  DaySeries series;
-  for (const auto& [key, record] : data.days) {
-    if (record.deepWorkMinutes) series.emplace_hint(series.end(), key, *record.deepWorkMinutes / 60);
-  }
-  return series;
-}
-
-DaySeries cardsByDay(const AppData& data) {
-  DaySeries series;
-  for (const auto& [key, record] : data.days) {
-    if (record.cards) series.emplace_hint(series.end(), key, static_cast<double>(*record.cards));
-  }
-  return series;
-}
-
-DaySeries retentionByDay(const AppData& data) {
-  DaySeries series;
-  for (const auto& [key, record] : data.days) {
-    if (record.cards && *record.cards > 0 && record.retention) {
-      series.emplace_hint(series.end(), key, *record.retention * 100);
-    }
-  }
-  return series;
-}
-
-std::vector<Metric> focusMetrics(const AppData& data, ProgressRange range, Date now,
-                                 const Calendar& calendar) {
-  DaySeries deep = deepWorkByDay(data);
-  for (const auto& [day, seconds] : Focusing::focusSecondsByDay(data, now)) {
-    deep[day] += seconds / hourSeconds;
-  }
-  const std::optional<std::string> noSince;
-  std::vector<Metric> tiles;
-  auto keep = [&tiles](std::optional<Metric> m) {
-    if (m) tiles.push_back(std::move(*m));
-  };
-  keep(dailyMetric("mind.deep", focusSection, "Deep work", "Average per day", deep,
-                   MetricUnit::hours, true, noSince, false, range, now, calendar, "%.1f h"));
-  keep(dailyCountMetric("mind.cards", focusSection, "Cards reviewed", "Average per day",
-                        cardsByDay(data), MetricUnit::cards, true, noSince, false, range, now,
-                        calendar, " cards"));
-  keep(dailyCountMetric("mind.retention", focusSection, "Retention", "Cards recalled",
-                        retentionByDay(data), MetricUnit::points, false, noSince, false, range,
-                        now, calendar, "%"));
-  std::vector<Metric> tasks = taskMetrics(data, range, now, calendar);
-  tiles.insert(tiles.end(), std::make_move_iterator(tasks.begin()),
-               std::make_move_iterator(tasks.end()));
-  return tiles;
-}
-
-std::vector<Metric> taskMetrics(const AppData& data, ProgressRange range, Date now,
-                                const Calendar& calendar) {
+// Keeps the task tiles of `tiles`' range and moment.
+void addTaskTiles(const AppData& data, DailyTiles& tiles) {
+  const Calendar& calendar = tiles.walks().calendar();
+  const DaySpan span = tiles.span();
+  const Date now = tiles.now();
   // Titles repeat from session to session; each distinct one is grouped and lower-cased once.
   std::unordered_map<std::string_view, Task*> taskOfTitle;
   std::map<std::string, Task> tasks;
-  std::optional<std::string> firstDay;
+  std::optional<std::string_view> firstDay;
   for (const FocusSession& session : data.focusSessions) {
     auto known = taskOfTitle.find(session.title);
     if (known == taskOfTitle.end()) {
@@ -104,18 +101,24 @@ std::vector<Metric> taskMetrics(const AppData& data, ProgressRange range, Date n
       if (added) task->second.name = std::move(name);
       known = taskOfTitle.emplace(session.title, &task->second).first;
     }
-    known->second->hours[session.day] += session.worked(now) / hourSeconds;
-    if (!firstDay || session.day < *firstDay) firstDay = session.day;
+    takeFirst(firstDay, session.day);
+    std::optional<int> day = dayNumber(session.day);
+    if (day && span.contains(*day)) known->second->hours.push_back({*day, session.worked(now) / hourSeconds});
   }
+  // Every task has a session, so the first day of all is also the first key of each task's own
+  // series, and its walk begins there.
+  const std::optional<std::string> since = firstDay ? std::optional<std::string>(*firstDay) : std::nullopt;
 
-  std::vector<Metric> tiles;
-  for (const auto& [key, task] : tasks) {
-    DaySeries weekly = task.hours;
-    for (auto& [day, hours] : weekly) hours *= 7;
+  const NumberText hoursText = formatRule("%.1f h");
+  std::vector<Metric> kept;
+  for (auto& [key, task] : tasks) {
+    task.hours = summedByDay(std::move(task.hours));
+    DayValues weekly{since, task.hours};
+    for (DayValue& day : weekly.values) day.value *= 7;
     std::optional<Metric> m =
-        dailyMetric("task." + key, tasksSection, task.name.empty() ? key : task.name,
-                    "Deep work per week", weekly, MetricUnit::hours, true, firstDay, false, range,
-                    now, calendar, "%.1f h");
+        dailyTile("task." + key, tasksSection, task.name.empty() ? key : task.name,
+                  "Deep work per week", weekly, MetricUnit::hours, true, since, false,
+                  tiles.range(), now, tiles.walks(), hoursText);
     if (!m) continue;
     if (std::none_of(m->points.begin(), m->points.end(),
                      [](const MetricPoint& p) { return p.value > 0; })) {
@@ -123,13 +126,44 @@ std::vector<Metric> taskMetrics(const AppData& data, ProgressRange range, Date n
     }
     for (MetricPoint& p : m->points) {
       const double sum = sevenDays(task.hours, p.date, calendar);
-      p = {p.date, sum, format("%.1f h", sum), "", "The 7 days up to this day"};
+      p = {p.date, sum, hoursText(sum), "", "The 7 days up to this day"};
     }
-    tiles.push_back(std::move(*m));
+    kept.push_back(std::move(*m));
   }
-  sortByHeadline(tiles);
-  if (tiles.size() > static_cast<std::size_t>(taskLimit)) tiles.resize(taskLimit);
-  return tiles;
+  sortByHeadline(kept);
+  if (kept.size() > static_cast<std::size_t>(taskLimit)) kept.resize(taskLimit);
+  for (Metric& m : kept) tiles.keep(std::move(m));
+}
+
+}  // namespace
+
+DaySeries deepWorkByDay(const AppData& data) { return recordSeries(data.days, deepWorkOf); }
+
+DaySeries cardsByDay(const AppData& data) { return recordSeries(data.days, cardsOf); }
+
+DaySeries retentionByDay(const AppData& data) { return recordSeries(data.days, retentionOf); }
+
+std::vector<Metric> focusMetrics(const AppData& data, ProgressRange range, Date now,
+                                 const Calendar& calendar) {
+  DailyTiles tiles(range, now, calendar);
+  const DaySpan span = tiles.span();
+  tiles.add("mind.deep", focusSection, "Deep work", "Average per day", deepWork(data, now, span),
+            MetricUnit::hours, true, false, formatRule("%.1f h"));
+  tiles.add("mind.cards", focusSection, "Cards reviewed", "Average per day",
+            recordValues(data.days, span, cardsOf), MetricUnit::cards, true, false,
+            countRule(" cards"));
+  tiles.add("mind.retention", focusSection, "Retention", "Cards recalled",
+            recordValues(data.days, span, retentionOf), MetricUnit::points, false, false,
+            countRule("%"));
+  addTaskTiles(data, tiles);
+  return tiles.take();
+}
+
+std::vector<Metric> taskMetrics(const AppData& data, ProgressRange range, Date now,
+                                const Calendar& calendar) {
+  DailyTiles tiles(range, now, calendar);
+  addTaskTiles(data, tiles);
+  return tiles.take();
 }
 
 }  // namespace kova::ProgressBoard

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/base/calendar_test_support.h"
+#include "core/daily/focusing.h"
 #include "core/model/day_key.h"
 
 namespace kova {
@@ -83,6 +84,28 @@ TEST_F(FocusMetricsTest, ADaysDeepWorkIsItsRecordPlusItsSessions) {
   EXPECT_EQ(deep.points[1].value, 0.75);
   EXPECT_EQ(deep.points[2].value, 2.0);
   EXPECT_EQ(deep.points[2].label, "2.0 h");
+}
+
+TEST_F(FocusMetricsTest, DeepWorkOfEveryRangeIsTheRecordsPlusTheSessionsOfEachDay) {
+  // Records on some days, sessions on others, both on many, over 150 days stored out of order.
+  for (int i = 0; i < 150; ++i) {
+    const int back = (i * 53) % 150;
+    if (i % 3 != 0) data.days[key(back)].deepWorkMinutes = 20.0 + i;
+    if (i % 4 != 0) session("Thesis", back, 10.0 + i % 13);
+    if (i % 5 == 0) session("Essay", back, 25.5);
+  }
+  session("Essay", 0, 0).day = "2025-10-3";  // a first key that is no day key
+  DaySeries deep = deepWorkByDay(data);
+  for (const auto& [day, seconds] : Focusing::focusSecondsByDay(data, now)) deep[day] += seconds / 3600;
+  for (ProgressRange range : allProgressRanges()) {
+    std::optional<Metric> expected =
+        ProgressBoard::dailyMetric("mind.deep", "Focus and learning", "Deep work", "Average per day", deep,
+                                   MetricUnit::hours, true, std::nullopt, false, range, now, calendar, "%.1f h");
+    const std::vector<Metric> tiles = focusMetrics(data, range, now, calendar);
+    ASSERT_TRUE(expected);
+    ASSERT_NE(find(tiles, "mind.deep"), nullptr);
+    EXPECT_EQ(*find(tiles, "mind.deep"), *expected) << label(range);
+  }
 }
 
 TEST_F(FocusMetricsTest, ARunningSessionCountsUpToNowAndAPausedOneUpToItsPause) {

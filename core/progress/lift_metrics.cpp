@@ -1,8 +1,13 @@
 #include "core/progress/lift_metrics.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 
 #include "core/model/describe.h"
 #include "core/progress/board_order.h"
@@ -28,24 +33,85 @@ std::optional<Date> rangeStartOf(ProgressRange range, Date now, const Calendar& 
 
 std::string repsText(const SessionSet& set) { return "\u00D7 " + std::to_string(set.reps); }
 
-// Load texts of one exercise, each written once: over years the same loads come back in most
-// workouts.
+// Load texts, each written once for all the tiles: over years the same loads come back in most
+// workouts, and in many exercises. A load text reads the definition only for whether its load
+// mode is body weight (`Describe::load`), and the weight is keyed by its bits, so that every
+// weight has its own text.
 class LoadTexts {
  public:
-  explicit LoadTexts(const ExerciseDefinition* definition) : definition_(definition) {}
-  const std::string& operator()(std::optional<double> weight) {
-    auto found = texts_.find(weight);
-    if (found == texts_.end()) found = texts_.emplace(weight, Workouts::loadText(weight, definition_)).first;
+  const std::string& operator()(std::optional<double> weight, const ExerciseDefinition* definition) {
+    const Key key{definition != nullptr && definition->loadMode.isBodyweight(), weight.has_value(),
+                  weight ? std::bit_cast<uint64_t>(*weight) : 0};
+    auto found = texts_.find(key);
+    if (found == texts_.end()) found = texts_.emplace(key, Workouts::loadText(weight, definition)).first;
     return found->second;
   }
 
  private:
-  const ExerciseDefinition* definition_;
-  std::map<std::optional<double>, std::string> texts_;
+  using Key = std::tuple<bool, bool, uint64_t>;  // body weight, has a weight, the weight's bits
+  std::map<Key, std::string> texts_;
 };
 
-MetricPoint pointOf(Date date, const LiftEntry& entry, LoadTexts& loads, const char* note) {
-  return {date, entry.score, loads(entry.set.weight), repsText(entry.set), note};
+// An entry as the tiles read it: the set is referred to where it is kept.
+struct LiftRef {
+  Date date;
+  const SessionSet* set = nullptr;
+  double score = 0;
+};
+
+// What one exercise's tile reads of its entries, gathered in entry order.
+struct LiftHistory {
+  const ExerciseDefinition* definition = nullptr;
+  std::vector<LiftRef> inRange;     // the in-range entries, in order
+  std::optional<LiftRef> baseline;  // the last entry before the range start
+  std::optional<LiftRef> latest;    // the last entry
+  const LiftRef* firstInRange() const { return inRange.empty() ? nullptr : &inRange.front(); }
+
+  void add(const LiftRef& entry, std::optional<Date> rangeStart) {
+    if (!rangeStart || entry.date >= *rangeStart) {
+      inRange.push_back(entry);
+    } else {
+      baseline = entry;
+    }
+    latest = entry;
+  }
+};
+
+MetricPoint pointOf(Date date, const LiftRef& entry, const ExerciseDefinition* definition,
+                    LoadTexts& loads, const char* note) {
+  return {date, entry.score, loads(entry.set->weight, definition), repsText(*entry.set), note};
+}
+
+// The tile of an exercise with at least one entry.
+Metric tileOf(std::string_view exerciseID, const LiftHistory& history, std::optional<Date> rangeStart,
+             LoadTexts& loads) {
+  const ExerciseDefinition* definition = history.definition;
+  const LiftRef& latest = *history.latest;
+  const LiftRef* baseline = history.baseline ? &*history.baseline : nullptr;
+  const LiftRef* firstInRange = history.firstInRange();
+  const LiftRef& reference = baseline ? *baseline : firstInRange ? *firstInRange : latest;
+
+  // Worked out here rather than by the change rules: a lift has no "New" and no ratio limit.
+  const double progress = reference.score > 0 ? (latest.score / reference.score - 1) * 100 : 0;
+
+  Metric m;
+  m.id = "lift." + std::string(exerciseID);
+  m.section = exercisesSection;
+  m.name = definition ? Describe::sentenceCase(definition->name) : std::string(exerciseID);
+  m.value = Workouts::setText(latest.set->weight, latest.set->reps, definition);
+  m.headline = Workouts::loadText(latest.set->weight, definition);
+  m.headlineDetail = repsText(*latest.set);
+  m.subtitle = "Best set";
+  m.change = percentText(progress);
+  m.changeAmount = changeText(MetricUnit::strength, reference.score, latest.score).changeAmount;
+  m.unit = MetricUnit::strength;
+  m.isGood = progress > 0.05;
+  m.score = progress;
+  m.points.reserve(history.inRange.size() + (baseline ? 1 : 0));
+  if (baseline) m.points.push_back(pointOf(*rangeStart, *baseline, definition, loads, "Best set before this period"));
+  for (const LiftRef& e : history.inRange) m.points.push_back(pointOf(e.date, e, definition, loads, "Best set"));
+  m.baseline = reference.score;
+  return m;
 }
 
 }  // namespace
@@ -63,22 +129,32 @@ std::vector<Metric> liftMetrics(const AppData& data, ProgressRange range, Date n
                      return a->startedAt < b->startedAt;
                    });
 
-  std::map<std::string, std::vector<LiftEntry>, std::less<>> entries;
+  // Each exercise is looked up in the catalogue once, when first met.
+  std::unordered_map<std::string_view, std::size_t> indexOf;
+  std::vector<std::pair<std::string_view, LiftHistory>> histories;
   for (const WorkoutSession* workout : workouts) {
     for (const SessionExercise& exercise : workout->exercises) {
-      std::optional<Workouts::BestSet> best =
-          Workouts::bestSet(exercise, data.settings.bodyweight);
+      auto [found, added] = indexOf.try_emplace(exercise.exerciseID, histories.size());
+      if (added) {
+        histories.emplace_back(exercise.exerciseID, LiftHistory{});
+        histories.back().second.definition = ExerciseLibrary::definition(exercise.exerciseID);
+      }
+      LiftHistory& history = histories[found->second].second;
+      std::optional<Workouts::BestSetAt> best =
+          Workouts::bestSetAt(exercise, history.definition, data.settings.bodyweight);
       if (!best) continue;
-      auto found = entries.find(exercise.exerciseID);
-      if (found == entries.end()) found = entries.emplace(exercise.exerciseID, std::vector<LiftEntry>{}).first;
-      found->second.push_back({workout->startedAt, std::move(best->set), best->estimate});
+      history.add({workout->startedAt, &exercise.sets[best->index], best->estimate}, start);
     }
   }
 
+  // The tiles are made in the order of the exercise ids, then ordered by score.
+  std::sort(histories.begin(), histories.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  LoadTexts loads;
   std::vector<Metric> tiles;
-  tiles.reserve(entries.size());
-  for (const auto& [id, list] : entries) {
-    if (std::optional<Metric> tile = liftMetric(id, list, start)) tiles.push_back(std::move(*tile));
+  tiles.reserve(histories.size());
+  for (const auto& [id, history] : histories) {
+    if (history.latest) tiles.push_back(tileOf(id, history, start, loads));
   }
   sortByScore(tiles);
   return tiles;
@@ -87,44 +163,11 @@ std::vector<Metric> liftMetrics(const AppData& data, ProgressRange range, Date n
 std::optional<Metric> liftMetric(std::string_view exerciseID, const std::vector<LiftEntry>& entries,
                                  std::optional<Date> rangeStart) {
   if (entries.empty()) return std::nullopt;
-  const ExerciseDefinition* definition = ExerciseLibrary::definition(exerciseID);
-
-  auto inRange = [&rangeStart](const LiftEntry& e) { return !rangeStart || e.date >= *rangeStart; };
-  const LiftEntry* baseline = nullptr;
-  const LiftEntry* firstInRange = nullptr;
-  for (const LiftEntry& e : entries) {
-    if (inRange(e)) {
-      if (!firstInRange) firstInRange = &e;
-    } else {
-      baseline = &e;
-    }
-  }
-  const LiftEntry& latest = entries.back();
-  const LiftEntry& reference = baseline ? *baseline : firstInRange ? *firstInRange : latest;
-
-  // Worked out here rather than by the change rules: a lift has no "New" and no ratio limit.
-  const double progress = reference.score > 0 ? (latest.score / reference.score - 1) * 100 : 0;
-
-  Metric m;
-  m.id = "lift." + std::string(exerciseID);
-  m.section = exercisesSection;
-  m.name = definition ? Describe::sentenceCase(definition->name) : std::string(exerciseID);
-  m.value = Workouts::setText(latest.set.weight, latest.set.reps, definition);
-  m.headline = Workouts::loadText(latest.set.weight, definition);
-  m.headlineDetail = repsText(latest.set);
-  m.subtitle = "Best set";
-  m.change = percentText(progress);
-  m.changeAmount = changeText(MetricUnit::strength, reference.score, latest.score).changeAmount;
-  m.unit = MetricUnit::strength;
-  m.isGood = progress > 0.05;
-  m.score = progress;
-  LoadTexts loads(definition);
-  if (baseline) m.points.push_back(pointOf(*rangeStart, *baseline, loads, "Best set before this period"));
-  for (const LiftEntry& e : entries) {
-    if (inRange(e)) m.points.push_back(pointOf(e.date, e, loads, "Best set"));
-  }
-  m.baseline = reference.score;
-  return m;
+  LiftHistory history;
+  history.definition = ExerciseLibrary::definition(exerciseID);
+  for (const LiftEntry& e : entries) history.add({e.date, &e.set, e.score}, rangeStart);
+  LoadTexts loads;
+  return tileOf(exerciseID, history, rangeStart, loads);
 }
 
 }  // namespace kova::ProgressBoard

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/calendar_test_support.h"
+#include "core/workouts/set_logging.h"
 
 namespace kova {
 namespace {
@@ -173,6 +174,36 @@ TEST_F(LiftMetricsTest, LoadsOfBodyWeightLiftsSetsWithoutWeightAndUnknownExercis
     ASSERT_EQ(m.points.size(), 1u);
     EXPECT_NEAR(m.points[0].value, c.score, 1e-9) << c.value;
     EXPECT_EQ(m.points[0].label, c.headline);
+  }
+}
+
+TEST_F(LiftMetricsTest, OneBoardWritesEachExercisesLoadsByItsOwnLoadMode) {
+  // The same weights in a body-weight lift, a catalogue lift and an unknown one, in one board.
+  data.settings.bodyweight = 70;
+  for (int day : {3, 2, 1}) {
+    const double weight = day == 3 ? 10.0 : day == 2 ? 0.0 : -0.0;
+    workout(daysAgo(day), {{"pull-up", {{weight, 5}}}, {"bench-press", {{weight, 5}}},
+                           {"sled-push", {{weight, 5}}}});
+  }
+  struct Expected {
+    const char* id;
+    std::vector<std::string> labels;
+  };
+  const Expected expected[] = {
+      {"lift.pull-up", {"+10 kg", "BW", "BW"}},
+      {"lift.bench-press", {"10 kg", "0 kg", Workouts::loadText(-0.0, nullptr)}},
+      {"lift.sled-push", {"10 kg", "0 kg", Workouts::loadText(-0.0, nullptr)}},
+  };
+  const std::vector<Metric> tiles = liftMetrics(data, ProgressRange::week, now, calendar);
+  for (const Expected& e : expected) {
+    const Metric* tile = nullptr;
+    for (const Metric& m : tiles) {
+      if (m.id == e.id) tile = &m;
+    }
+    ASSERT_NE(tile, nullptr) << e.id;
+    ASSERT_EQ(tile->points.size(), e.labels.size()) << e.id;
+    for (std::size_t i = 0; i < e.labels.size(); ++i) EXPECT_EQ(tile->points[i].label, e.labels[i]) << e.id << i;
+    EXPECT_EQ(tile->headline, e.labels.back()) << e.id;
   }
 }
 

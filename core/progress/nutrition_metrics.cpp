@@ -1,38 +1,67 @@
 #include "core/progress/nutrition_metrics.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/daily/nutrition.h"
-#include "core/progress/daily_metric.h"
+#include "core/progress/daily_tiles.h"
 #include "core/progress/sections.h"
 
 namespace kova::ProgressBoard {
+namespace {
+
+// The four series of the day totals of the meals, read for a span: every day with a meal has
+// an entry, so all four have the first key of the meals' days.
+struct NutritionSeries {
+  DayValues protein, calories, carbs, fat;
+};
+
+NutritionSeries nutritionSeries(const AppData& data, DaySpan span) {
+  std::optional<std::string_view> firstKey;
+  std::vector<std::pair<int, const Meal*>> inSpan;
+  for (const Meal& meal : data.meals) {
+    if (!firstKey || meal.day < *firstKey) firstKey = meal.day;
+    std::optional<int> day = dayNumber(meal.day);
+    if (day && span.contains(*day)) inSpan.emplace_back(*day, &meal);
+  }
+  NutritionSeries out;
+  if (!firstKey) return out;
+  // Each day's meals are added in document order, as the day totals add them.
+  std::stable_sort(inSpan.begin(), inSpan.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < inSpan.size();) {
+    const int day = inSpan[i].first;
+    NutritionTotals totals;
+    for (; i < inSpan.size() && inSpan[i].first == day; ++i) Nutrition::addMeal(totals, *inSpan[i].second);
+    out.protein.values.push_back({day, static_cast<double>(totals.protein)});
+    out.calories.values.push_back({day, static_cast<double>(totals.calories)});
+    out.carbs.values.push_back({day, static_cast<double>(totals.carbs)});
+    out.fat.values.push_back({day, static_cast<double>(totals.fat)});
+  }
+  for (DayValues* series : {&out.protein, &out.calories, &out.carbs, &out.fat}) {
+    series->firstKey = std::string(*firstKey);
+  }
+  return out;
+}
+
+}  // namespace
 
 std::vector<Metric> nutritionMetrics(const AppData& data, ProgressRange range, Date now,
                                      const Calendar& calendar) {
-  DaySeries protein, calories, carbs, fat;
-  for (const auto& [key, totals] : Nutrition::totalsByDay(data)) {
-    protein.emplace_hint(protein.end(), key, static_cast<double>(totals.protein));
-    calories.emplace_hint(calories.end(), key, static_cast<double>(totals.calories));
-    carbs.emplace_hint(carbs.end(), key, static_cast<double>(totals.carbs));
-    fat.emplace_hint(fat.end(), key, static_cast<double>(totals.fat));
-  }
-  const std::optional<std::string> noSince;
+  DailyTiles tiles(range, now, calendar);
+  const NutritionSeries series = nutritionSeries(data, tiles.span());
   constexpr const char* subtitle = "Average per day, estimated";
-  std::vector<Metric> tiles;
-  auto keep = [&tiles](std::optional<Metric> m) {
-    if (m) tiles.push_back(std::move(*m));
-  };
-  keep(dailyCountMetric("food.protein", nutritionSection, "Protein", subtitle, protein,
-                        MetricUnit::grams, false, noSince, false, range, now, calendar, " g"));
-  keep(dailyKcalMetric("food.calories", nutritionSection, "Calories", subtitle, calories,
-                       MetricUnit::calories, false, noSince, false, range, now, calendar));
-  keep(dailyCountMetric("food.carbs", nutritionSection, "Carbs", subtitle, carbs,
-                        MetricUnit::grams, false, noSince, true, range, now, calendar, " g"));
-  keep(dailyCountMetric("food.fat", nutritionSection, "Fat", subtitle, fat, MetricUnit::grams,
-                        false, noSince, true, range, now, calendar, " g"));
-  return tiles;
+  tiles.add("food.protein", nutritionSection, "Protein", subtitle, series.protein,
+            MetricUnit::grams, false, false, countRule(" g"));
+  tiles.add("food.calories", nutritionSection, "Calories", subtitle, series.calories,
+            MetricUnit::calories, false, false, kcalRule());
+  tiles.add("food.carbs", nutritionSection, "Carbs", subtitle, series.carbs, MetricUnit::grams,
+            false, true, countRule(" g"));
+  tiles.add("food.fat", nutritionSection, "Fat", subtitle, series.fat, MetricUnit::grams, false,
+            true, countRule(" g"));
+  return tiles.take();
 }
 
 }  // namespace kova::ProgressBoard

@@ -4,26 +4,41 @@
 #include <cmath>
 
 namespace kova::ProgressBoard {
+namespace {
 
-std::optional<double> mean(const std::vector<MetricPoint>& points) {
-  if (points.empty()) return std::nullopt;
+std::vector<double> valuesOf(const std::vector<MetricPoint>& points) {
+  std::vector<double> values;
+  values.reserve(points.size());
+  for (const MetricPoint& p : points) values.push_back(p.value);
+  return values;
+}
+
+}  // namespace
+
+std::optional<double> mean(const std::vector<MetricPoint>& points) { return meanOfValues(valuesOf(points)); }
+
+std::optional<double> meanOfValues(std::span<const double> values) {
+  if (values.empty()) return std::nullopt;
   double sum = 0;
-  for (const MetricPoint& p : points) sum += p.value;
-  return sum / static_cast<double>(points.size());
+  for (double v : values) sum += v;
+  return sum / static_cast<double>(values.size());
+}
+
+double movingMean(std::span<const double> values, std::size_t j, std::size_t n) {
+  n = std::max<std::size_t>(n, 1);
+  // Each window is summed afresh in order, so every value is the plain mean of its points.
+  const std::size_t from = j + 1 >= n ? j + 1 - n : 0;
+  return *meanOfValues(values.subspan(from, j - from + 1));
 }
 
 std::vector<MetricPoint> movingAverage(const std::vector<MetricPoint>& points, std::size_t n) {
-  n = std::max<std::size_t>(n, 1);
+  const std::vector<double> values = valuesOf(points);
   std::vector<MetricPoint> out;
   out.reserve(points.size());
   for (std::size_t j = 0; j < points.size(); ++j) {
-    // Each window is summed afresh in order, so every value is the plain mean of its points.
-    std::size_t from = j + 1 >= n ? j + 1 - n : 0;
-    double sum = 0;
-    for (std::size_t i = from; i <= j; ++i) sum += points[i].value;
     MetricPoint p;
     p.date = points[j].date;
-    p.value = sum / static_cast<double>(j - from + 1);
+    p.value = movingMean(values, j, n);
     out.push_back(std::move(p));
   }
   return out;

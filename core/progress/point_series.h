@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/progress/metric.h"
@@ -16,6 +17,12 @@ std::optional<double> mean(const std::vector<MetricPoint>& points);
 // values of points max(0, j − n + 1) … j, with empty label, detail and note. An `n` below 1
 // counts as 1.
 std::vector<MetricPoint> movingAverage(const std::vector<MetricPoint>& points, std::size_t n);
+
+// The same two over plain values in date order, for a caller that keeps no points: the mean of
+// the values (none for none), and the value point j of `movingAverage` over `n` entries would
+// have (j below the number of values).
+std::optional<double> meanOfValues(std::span<const double> values);
+double movingMean(std::span<const double> values, std::size_t j, std::size_t n);
 
 // At most `count` points spread evenly: for i in 0 … count − 1 the point at index
 // i × (N − 1) / (count − 1), rounded half away from zero, so the first and the last are kept and

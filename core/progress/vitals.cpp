@@ -2,50 +2,51 @@
 
 #include <string>
 
+#include "core/progress/daily_tiles.h"
 #include "core/progress/sections.h"
 
 namespace kova::ProgressBoard {
+namespace {
 
-DaySeries weightByDay(const AppData& data) {
-  DaySeries series;
-  for (const auto& [key, record] : data.days) {
-    if (record.bodyWeight) series.emplace_hint(series.end(), key, *record.bodyWeight);
-  }
-  return series;
+std::optional<double> weightOf(const std::string&, const DayRecord& record) { return record.bodyWeight; }
+
+std::optional<double> asleepOf(const std::string&, const DayRecord& record) {
+  if (!record.asleepMinutes) return std::nullopt;
+  return *record.asleepMinutes / 60;
 }
 
-DaySeries asleepByDay(const AppData& data) {
-  DaySeries series;
-  for (const auto& [key, record] : data.days) {
-    if (record.asleepMinutes) series.emplace_hint(series.end(), key, *record.asleepMinutes / 60);
+// The bedtime of a day record, read in `calendar`.
+struct BedtimeOf {
+  const Calendar& calendar;
+  std::optional<double> operator()(const std::string& key, const DayRecord& record) const {
+    return record.bedMinutes(key, calendar);
   }
-  return series;
-}
+};
+
+}  // namespace
+
+DaySeries weightByDay(const AppData& data) { return recordSeries(data.days, weightOf); }
+
+DaySeries asleepByDay(const AppData& data) { return recordSeries(data.days, asleepOf); }
 
 DaySeries bedtimeByDay(const AppData& data, const Calendar& calendar) {
-  DaySeries series;
-  for (const auto& [key, record] : data.days) {
-    if (std::optional<double> bed = record.bedMinutes(key, calendar)) series.emplace_hint(series.end(), key, *bed);
-  }
-  return series;
+  return recordSeries(data.days, BedtimeOf{calendar});
 }
 
 std::vector<Metric> vitalMetrics(const AppData& data, ProgressRange range, Date now,
                                  const Calendar& calendar) {
-  const std::optional<std::string> noSince;
-  std::vector<Metric> tiles;
-  auto keep = [&tiles](std::optional<Metric> m) {
-    if (m) tiles.push_back(std::move(*m));
-  };
-  keep(dailyMetric("vital.weight", vitalsSection, "Body weight", "Average", weightByDay(data),
-                   MetricUnit::kilograms, false, noSince, false, range, now, calendar, "%.1f kg"));
-  keep(dailyMetric("vital.asleep", vitalsSection, "Time asleep", "Average per night",
-                   asleepByDay(data), MetricUnit::hours, false, noSince, false, range, now,
-                   calendar, "%.1f h"));
-  keep(dailyClockMetric("vital.bedtime", vitalsSection, "Bedtime", "Average per night",
-                        bedtimeByDay(data, calendar), MetricUnit::clock, false, noSince, false,
-                        range, now, calendar));
-  return tiles;
+  DailyTiles tiles(range, now, calendar);
+  const DaySpan span = tiles.span();
+  tiles.add("vital.weight", vitalsSection, "Body weight", "Average",
+            recordValues(data.days, span, weightOf), MetricUnit::kilograms, false, false,
+            formatRule("%.1f kg"));
+  tiles.add("vital.asleep", vitalsSection, "Time asleep", "Average per night",
+            recordValues(data.days, span, asleepOf), MetricUnit::hours, false, false,
+            formatRule("%.1f h"));
+  tiles.add("vital.bedtime", vitalsSection, "Bedtime", "Average per night",
+            recordValues(data.days, span, BedtimeOf{calendar}), MetricUnit::clock, false, false,
+            clockRule());
+  return tiles.take();
 }
 
 }  // namespace kova::ProgressBoard
