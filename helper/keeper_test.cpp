@@ -373,7 +373,8 @@ TEST(Keeper, LoadsTheStateFileItCanRead) {
   const Case cases[] = {
       {"a state", text, "7", ""},
       {"exactly the largest size", text + std::string(Files::stateLimit - text.size(), ' '), "7", ""},
-      {"one byte more", text + std::string(Files::stateLimit + 1 - text.size(), ' '), std::nullopt, ""},
+      {"one byte more", text + std::string(Files::stateLimit + 1 - text.size(), ' '), std::nullopt,
+       "# " + Keeper::unreadStateLine(Files::Failure::tooLarge) + "\n"},
       {"no JSON", "{\"kept\":", std::nullopt, unreadable},
       {"no kept state", "{\"filterToken\":\"7\"}", std::nullopt, unreadable},
   };
@@ -385,11 +386,11 @@ TEST(Keeper, LoadsTheStateFileItCanRead) {
     EXPECT_EQ(keeper.file().filterToken, c.token);
     EXPECT_EQ(dry.log(), c.logged);
   }
-  // A folder in the state file's place is simply not read.
+  // A folder in the state file's place is not read, and the log says why.
   DryKeeper dry;
   fs::create_directories(dry.folder / "state/state.json");
   EXPECT_EQ(dry.start().file(), StateFile::empty());
-  EXPECT_EQ(dry.log(), "");
+  EXPECT_EQ(dry.log(), "# The state file could not be read: it is not a regular file. Starting with nothing held.\n");
 }
 
 TEST(Keeper, ThePacketFilterReferenceLivesThroughTheCutWindow) {
