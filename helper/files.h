@@ -72,9 +72,10 @@ extern const std::string_view defaultHosts;
 Hosts readHosts(const std::string& path, std::size_t limit = hostsLimit);
 
 // The whole content of the regular file at `path` (links followed). Throws `Error` with
-// `missing` when nothing is at the path (or a file stands where one of its folders belongs), `notRegular` when something other than a regular file
-// is, `tooLarge` when it holds more than `limit` bytes, and `unreadable` when it cannot be opened
-// or read. Never blocks on a pipe or a device put in the file's place.
+// `missing` when nothing is at the path (or a file stands where one of its folders belongs),
+// `notRegular` when something other than a regular file is, `tooLarge` when it holds more than
+// `limit` bytes, and `unreadable` when it cannot be opened or read. Never blocks on a pipe or a
+// device put in the file's place.
 std::string readRegular(const std::string& path, std::size_t limit);
 
 // The same, with none for every failure.

@@ -17,6 +17,10 @@
 //   7. close blocked apps;
 //   8. save the state file again (a packet-filter token may have been taken).
 //
+// What the keeper keeps, a next start can read: an input whose state could outgrow the state
+// file's limit before the next input is not taken (`pass`), so neither the file nor the status
+// ever passes it. The lines of recurring effects are limited to `effectLines` a minute each.
+//
 // The keeper never stops on a failed effect: each records its problem, reported in the status
 // (the hosts problem first, then the state problem, then the filter problem), and the next pass
 // tries again.
@@ -29,16 +33,19 @@
 // callers hand work to it (`runOnQueue` for callers that own the queue) and never call a keeper
 // from two threads. The one piece of work done elsewhere is the background look-up (`Machine::
 // lookUp` on the keeper's one look-up thread, look_up_worker.h, over the shared machine), whose
-// addresses come back through the queue. Own a keeper in a `std::shared_ptr`
-// (`std::make_shared`): work that comes back to it later (timers, background look-ups) holds it
-// only weakly, so it never keeps a keeper alive and never runs once the keeper is gone. Destroy
-// a keeper before its queue.
+// addresses come back through the queue. A started daemon's keeper hands out at most one
+// look-up per `lookUpSpacing`, however many passes ask, so a stream of requests never becomes a
+// stream of look-up processes. Own a keeper in a `std::shared_ptr` (`std::make_shared`): work
+// that comes back to it later (timers, background look-ups) holds it only weakly, so it never
+// keeps a keeper alive and never runs once the keeper is gone. Destroy a keeper before its
+// queue.
 //
 // The hosts file. Every hosts file the keeper writes with a section in it fits `Files::
 // hostsLimit`, so it can always be read back: when the user's lines and the whole section would
-// not fit, the section holds the first names (in the section's order) that do, and the hosts
-// problem is set. A pass that blocks no name (and a removal) reads the file whatever its size, so
-// a section is always taken out, even one that a file grown too large holds.
+// not fit, the section holds the first names (in the section's order) that do, the hosts problem
+// is set, and the log line and the status count the names the section holds. A pass that
+// blocks no name (and a removal) reads the file whatever its size, so a section is always taken
+// out, even one that a file grown too large holds.
 //
 // Once a removal is done (`remove`), the keeper is removed for good: no pass runs any more, from
 // a request, a timer, a notification or a look-up coming back.
