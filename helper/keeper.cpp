@@ -193,7 +193,9 @@ VariroHelper::Status Keeper::statusOf(const VariroDaemon::Pass& pass) const {
 }
 
 VariroHelper::Status Keeper::counted(VariroHelper::Status status, const SharedList<std::string>& hosts) const {
-  if (!hostsLeftFits_ && hostsLeft_ && hosts == hostsCutFrom_) status.hosts = static_cast<int64_t>(hostsCutTo_);
+  if (hostsLeft_ && !hostsWrittenFor_.empty() && hosts == hostsWrittenFor_) {
+    status.hosts = static_cast<int64_t>(hostsWritten_);
+  }
   return status;
 }
 
@@ -320,7 +322,8 @@ void Keeper::writeHosts(const SharedList<std::string>& names, double now, bool s
   }
   hostsLeft_.reset();
   bool fits = true;
-  std::size_t written = names.size();
+  // The section holds each name once, and only those it may hold.
+  std::size_t written = HostsFile::cleanCount(names);
   std::string text = HostsFile::render(names, hosts.text);
   if (!names.empty() && text.size() > Files::hostsLimit) {
     // The file must stay one the keeper can read back (and lift the block from): the section
@@ -330,8 +333,8 @@ void Keeper::writeHosts(const SharedList<std::string>& names, double now, bool s
     written = kept.size();
     text = HostsFile::render(kept, hosts.text);
   }
-  hostsCutFrom_ = fits ? SharedList<std::string>() : names;
-  hostsCutTo_ = written;
+  hostsWrittenFor_ = written == names.size() ? SharedList<std::string>() : names;
+  hostsWritten_ = written;
   // No hosts file is made just to hold nothing. A file that holds all it can already still lacks
   // the names that did not fit.
   if ((hosts.exists && text == hosts.text) || (!hosts.exists && names.empty())) {

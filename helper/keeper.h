@@ -43,7 +43,7 @@
 // The hosts file. Every hosts file the keeper writes with a section in it fits `Files::
 // hostsLimit`, so it can always be read back: when the user's lines and the whole section would
 // not fit, the section holds the first names (in the section's order) that do, the hosts problem
-// is set, and the log line and the status count the names the section holds. A pass that
+// is set. The log line and the status count the names the section holds. A pass that
 // blocks no name (and a removal) reads the file whatever its size, so a section is always taken
 // out, even one that a file grown too large holds.
 //
@@ -164,7 +164,8 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
 
   // The status of a pass over the kept state at the present clock, with the keeper's problem.
   // Changes nothing: no effect runs, and neither the kept state nor `last` takes the result.
-  // When the hosts section holds only the names that fit, its count is theirs.
+  // When the hosts section holds fewer of the names than the pass blocks (only those that fit,
+  // or only those it may hold), its count is of those it holds.
   VariroHelper::Status status() const;
 
   // The sentence that refuses removing the helper while a hard block is held; none otherwise.
@@ -201,8 +202,8 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
   bool fits(const VariroDaemon::Pass& pass);
   // The status of `pass` with the keeper's problem, counting the names the hosts section holds.
   VariroHelper::Status statusOf(const VariroDaemon::Pass& pass) const;
-  // `status` of a pass that blocks `hosts`, its count the names the section holds when it holds
-  // only those that fit.
+  // `status` of a pass that blocks `hosts`, its count the names the section holds when that is
+  // fewer.
   VariroHelper::Status counted(VariroHelper::Status status, const SharedList<std::string>& hosts) const;
   // Writes `file_` unless only the kept clock changed and the last write is recent
   // (`StateFile::mayWait`); sets `saved_`, `savedAt_` and `stateProblem_`. A text larger than
@@ -244,10 +245,10 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
   // fitted; none after a failure.
   std::optional<std::string> hostsLeft_;
   bool hostsLeftFits_ = true;
-  // When the section holds only the names that fit: the names it was given, and how many of
-  // them it holds.
-  SharedList<std::string> hostsCutFrom_;
-  std::size_t hostsCutTo_ = 0;
+  // When the section holds fewer names than it was given (only those that fit, or only those
+  // it may hold): the names it was given, and how many of them it holds.
+  SharedList<std::string> hostsWrittenFor_;
+  std::size_t hostsWritten_ = 0;
   std::optional<std::string> stateProblem_;
   PacketFilterRunner::Filter filter_;
   AppCloser::Asked asked_;

@@ -656,9 +656,9 @@ TEST(KeeperHosts, TheFileNeverOutgrowsItsReaderAndABlockOfAnySizeIsLifted) {
   EXPECT_NE(dry.log().find(std::string(Keeper::removedText)), std::string::npos);
 }
 
-// A section cut to what fits: the log line, the answer and a later status all count the names
-// it holds.
-TEST(KeeperHosts, ACutSectionIsCountedAsWritten) {
+// A section cut to what fits, or left without names it may not hold: the log line, the answer
+// and a later status all count the names it holds.
+TEST(KeeperHosts, TheCountIsOfTheNamesTheSectionHolds) {
   DryKeeper dry;
   dry.folder.write("etc/hosts", "127.0.0.1\tlocalhost\n");
   std::optional<VariroHelper::Status> answer;
@@ -674,6 +674,16 @@ TEST(KeeperHosts, ACutSectionIsCountedAsWritten) {
   EXPECT_EQ(dry.status().hosts, static_cast<int64_t>(written)) << "worked out afresh";
   dry.pass(deepWork({"a.test"}), [&](const VariroHelper::Status& s) { answer = s; });
   EXPECT_EQ(answer->hosts, 3) << "all names fit again";
+
+  // A name the section may not hold (its "www." name is 255 characters long) is not counted.
+  const std::string longest = std::string(61, 'x') + "." + std::string(61, 'y') + "." + std::string(61, 'z') + "." +
+                              std::string(60, 'w') + ".test";
+  dry.fresh();
+  dry.pass(deepWork({longest}), [&](const VariroHelper::Status& s) { answer = s; });
+  EXPECT_EQ(HostsFile::listed(dry.hosts()), (Texts{"m." + longest, longest}));
+  EXPECT_EQ(answer->hosts, 2);
+  EXPECT_EQ(dry.status().hosts, 2);
+  EXPECT_NE(dry.fresh().find("# Wrote 2 names to the hosts file.\n"), std::string::npos);
 }
 
 // A stream of passes that each rewrite the section logs a few lines a minute, not one a pass;
