@@ -200,6 +200,9 @@ VariroHelper::Status Keeper::counted(VariroHelper::Status status, const SharedLi
 }
 
 bool Keeper::fits(const VariroDaemon::Pass& pass) {
+  // The input kept as it is (the app sent what it sent before) can grow to no more than the
+  // state kept now, whose input was taken this way or by a pass from one that was.
+  if (pass.kept.input == file_.kept.input) return true;
   std::size_t size = 0;
   try {
     size = StateFile{pass.kept, file_.filterToken, file_.filterBoot}.largestSize();
