@@ -122,7 +122,7 @@ void Keeper::pass(const std::optional<VariroInput>& input, const Reply& reply) {
   const VariroDaemon::Clock clock = machine_->clock();
   const Calendar calendar = machine_->calendar();
   VariroDaemon::Pass pass = VariroDaemon::pass(file_.kept, input, clock, calendar);
-  if (input && !fits(pass)) {
+  if (input && !fits(pass, clock.uptime)) {
     if (reply) {
       VariroHelper::Status refused = status();
       refused.problem = std::string(tooMuchText);
@@ -199,7 +199,7 @@ VariroHelper::Status Keeper::counted(VariroHelper::Status status, const SharedLi
   return status;
 }
 
-bool Keeper::fits(const VariroDaemon::Pass& pass) {
+bool Keeper::fits(const VariroDaemon::Pass& pass, double now) {
   // The input kept as it is (the app sent what it sent before) can grow to no more than the
   // state kept now, whose input was taken this way or by a pass from one that was.
   if (pass.kept.input == file_.kept.input) return true;
@@ -211,8 +211,10 @@ bool Keeper::fits(const VariroDaemon::Pass& pass) {
     size = Files::stateLimit + 1;
   }
   if (size <= Files::stateLimit) return true;
-  machine_->log(std::string(tooMuchLogText) + std::to_string(size) + " bytes, more than the " +
-                std::to_string(Files::stateLimit) + " a state file may hold.");
+  logEffect("too much",
+            std::string(tooMuchLogText) + std::to_string(size) + " bytes, more than the " +
+                std::to_string(Files::stateLimit) + " a state file may hold.",
+            now);
   return false;
 }
 

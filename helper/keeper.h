@@ -124,8 +124,8 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
   // The least time, in seconds, between two background look-ups handed to the look-up thread
   // by a started keeper: names asked for sooner wait, the newest replacing older ones.
   static constexpr double lookUpSpacing = 1;
-  // Lines of each kind of effect (the hosts file written, the blocking changed) logged in a
-  // minute at most.
+  // Lines of each kind of effect (the hosts file written, the blocking changed, an input not
+  // taken) logged in a minute at most.
   static constexpr std::size_t effectLines = 10;
 
   // A background look-up still running hands nothing back to a keeper that is gone.
@@ -152,9 +152,10 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
   // An input is taken only when what it makes stays within what the next start can read: when
   // the state after it could grow past `Files::stateLimit` before another input comes
   // (`StateFile::largestSize`), nothing happens (the kept state, its holds, the hosts file and
-  // the timers stay as they were), the reason is logged (`tooMuchLogText`) and `reply` gets the
-  // status of the kept state with `tooMuchText` as its problem. The status's holds are a part of
-  // the state file's text, so its JSON stays within that limit too.
+  // the timers stay as they were), the reason is logged (`tooMuchLogText`, within `effectLines`
+  // a minute) and `reply` gets the status of the kept state with `tooMuchText` as its problem.
+  // An input kept as the kept one is needs no such look. The status's holds are a part of the
+  // state file's text, so its JSON stays within that limit too.
   void pass(const std::optional<VariroInput>& input = std::nullopt, const Reply& reply = nullptr);
 
   // Takes looked-up addresses into the kept cut window (dropped when it has closed meanwhile)
@@ -198,8 +199,9 @@ class Keeper : public std::enable_shared_from_this<Keeper> {
 
  private:
   void load();
-  // Whether the pass's kept state may be taken, by the rule of `pass`; logs why not.
-  bool fits(const VariroDaemon::Pass& pass);
+  // Whether the pass's kept state may be taken, by the rule of `pass`; logs why not (`now`: the
+  // uptime, for the log's limit).
+  bool fits(const VariroDaemon::Pass& pass, double now);
   // The status of `pass` with the keeper's problem, counting the names the hosts section holds.
   VariroHelper::Status statusOf(const VariroDaemon::Pass& pass) const;
   // `status` of a pass that blocks `hosts`, its count the names the section holds when that is
