@@ -314,6 +314,26 @@ const Calendar& calendarNumber(int i) {
   return calendars[static_cast<std::size_t>(i) % std::size(calendars)];
 }
 
+// A pass without an input holds and blocks nothing that the widest state of what it started
+// from does not: the keeper's bound on the state file rests on it.
+void checkWithinWidest(const VariroDaemon::Kept& widest, const VariroDaemon::Kept& kept) {
+  for (const auto& name : kept.hosts) {
+    SHIELD_CHECK(std::find(widest.hosts.begin(), widest.hosts.end(), name) != widest.hosts.end());
+  }
+  for (const VariroHold& hold : kept.input.holds) {
+    auto wide = std::find_if(widest.input.holds.begin(), widest.input.holds.end(),
+                             [&](const VariroHold& h) { return h.scheduleID == hold.scheduleID; });
+    SHIELD_CHECK(wide != widest.input.holds.end());
+    SHIELD_CHECK(json::quoted(hold.name).size() <= json::quoted(wide->name).size());
+    for (const BlockList& l : hold.lists) {
+      auto same = std::find_if(wide->lists.begin(), wide->lists.end(), [&](const BlockList& w) { return w.id == l.id; });
+      SHIELD_CHECK(same != wide->lists.end());
+      for (const auto& d : l.domains) SHIELD_CHECK(std::find(same->domains.begin(), same->domains.end(), d) != same->domains.end());
+      for (const auto& a : l.macApps) SHIELD_CHECK(std::find(same->macApps.begin(), same->macApps.end(), a) != same->macApps.end());
+    }
+  }
+}
+
 // Two passes the way the keeper runs them: one with the new input, the addresses a look-up
 // found, then a later pass with a clock that may have jumped, changed boot or gone back.
 void runPasses(const VariroInput& input, const VariroDaemon::Clock& first, const VariroDaemon::Clock& second,
@@ -355,6 +375,7 @@ void runPasses(const VariroInput& input, const VariroDaemon::Clock& first, const
 
   VariroDaemon::Pass p2 = VariroDaemon::pass(gathered, secondInput, second, calendar);
   checkPass(p2, second);
+  if (!secondInput) checkWithinWidest(VariroDaemon::widest(gathered), p2.kept);
   checkHosts(p2.hosts, HostsFile::render(p1.hosts, hosts));
   SHIELD_CHECK(VariroDaemon::status(VariroDaemon::pass(p2.kept, std::nullopt, second, calendar), std::nullopt) ==
                VariroDaemon::status(p2, std::nullopt));

@@ -37,6 +37,10 @@ const char* failureText(Failure failure) {
       return "tooLarge";
     case Failure::unwritable:
       return "unwritable";
+    case Failure::missing:
+      return "missing";
+    case Failure::notRegular:
+      return "notRegular";
   }
   return "unwritable";
 }
@@ -171,14 +175,31 @@ Hosts readHosts(const std::string& path, std::size_t limit) {
   return hosts;
 }
 
-std::optional<std::string> readAll(const std::string& path, std::size_t limit) {
+std::string readRegular(const std::string& path, std::size_t limit) {
   struct stat status {};
   Descriptor fd(openRegular(path, status));
-  if (!fd.valid()) return std::nullopt;
-  if (static_cast<uint64_t>(status.st_size) > limit) return std::nullopt;
+  if (!fd.valid()) {
+    // Told apart only once the open failed: what is read is always what was opened.
+    struct stat found {};
+    if (::stat(path.c_str(), &found) != 0) {
+      // A file where a folder of the path belongs holds no file either.
+      throw Error(errno == ENOENT || errno == ENOTDIR ? Failure::missing : Failure::unreadable);
+    }
+    throw Error(S_ISREG(found.st_mode) ? Failure::unreadable : Failure::notRegular);
+  }
+  if (static_cast<uint64_t>(status.st_size) > limit) throw Error(Failure::tooLarge);
   std::optional<std::string> bytes = readUpTo(fd.get(), limit, static_cast<std::size_t>(status.st_size));
-  if (!bytes || bytes->size() > limit) return std::nullopt;
-  return bytes;
+  if (!bytes) throw Error(Failure::unreadable);
+  if (bytes->size() > limit) throw Error(Failure::tooLarge);
+  return std::move(*bytes);
+}
+
+std::optional<std::string> readAll(const std::string& path, std::size_t limit) {
+  try {
+    return readRegular(path, limit);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
 }
 
 std::string temporaryPath(const std::string& path) {

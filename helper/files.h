@@ -23,7 +23,7 @@ namespace kova::Files {
 enum class Encoding { utf8, latin1 };
 
 // What went wrong with a file.
-enum class Failure { unreadable, tooLarge, unwritable };
+enum class Failure { unreadable, tooLarge, unwritable, missing, notRegular };
 
 // The one error of the file operations, carrying its case.
 class Error : public std::runtime_error {
@@ -71,9 +71,14 @@ extern const std::string_view defaultHosts;
 // `tooLarge` when it holds more than `limit` bytes.
 Hosts readHosts(const std::string& path, std::size_t limit = hostsLimit);
 
-// The whole content of the regular file at `path`; none when it cannot be read (a missing file
-// included), is not a regular file, or holds more than `limit` bytes. Never blocks on a pipe or a
+// The whole content of the regular file at `path` (links followed). Throws `Error` with
+// `missing` when nothing is at the path (or a file stands where one of its folders belongs),
+// `notRegular` when something other than a regular file is, `tooLarge` when it holds more than
+// `limit` bytes, and `unreadable` when it cannot be opened or read. Never blocks on a pipe or a
 // device put in the file's place.
+std::string readRegular(const std::string& path, std::size_t limit);
+
+// The same, with none for every failure.
 std::optional<std::string> readAll(const std::string& path, std::size_t limit);
 
 // Writes `bytes` to `path` (through `writeFileAtomically`, core/base/atomic_file.h) by way of the

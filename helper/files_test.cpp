@@ -108,6 +108,42 @@ TEST(Files, ReadAllTakesRegularFilesUpToTheLimit) {
   EXPECT_EQ(Files::readAll(fifo, 10), std::nullopt);  // and does not wait for a writer
 }
 
+// Each way a read can fail is told apart, so that its reason can be given.
+TEST(Files, ReadRegularTellsWhyAFileCouldNotBeRead) {
+  TestFolder folder;
+  folder.write("state.json", "0123456789");
+  folder.write("a-file", "");
+  const std::string fifo = folder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(folder / "folder");
+  const std::string locked = folder.write("locked", "secret");
+  ::chmod(locked.c_str(), 0);
+  EXPECT_EQ(Files::readRegular(folder / "state.json", 10), "0123456789");
+  const struct {
+    const char* what;
+    std::string path;
+    std::size_t limit;
+    Files::Failure failure;
+  } cases[] = {
+      {"larger than the limit", folder / "state.json", 9, Files::Failure::tooLarge},
+      {"missing", folder / "missing", 10, Files::Failure::missing},
+      {"under a file", folder / "a-file/state.json", 10, Files::Failure::missing},
+      {"a folder", folder / "folder", 10, Files::Failure::notRegular},
+      {"a pipe, not waited for", fifo, 10, Files::Failure::notRegular},
+      {"not readable", locked, 10, Files::Failure::unreadable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.failure == Files::Failure::unreadable && ::geteuid() == 0) continue;  // root reads it all the same
+    try {
+      Files::readRegular(c.path, c.limit);
+      ADD_FAILURE() << "read";
+    } catch (const Files::Error& error) {
+      EXPECT_EQ(error.failure(), c.failure);
+    }
+  }
+}
+
 TEST(Files, WritesAtomicallyWithExactlyTheGivenMode) {
   TestFolder folder;
   std::string path = folder / "hosts";

@@ -13,6 +13,7 @@
 #include "core/shieldhelper/daemon_checks.h"
 #include "core/shieldhelper/hosts_file.h"
 #include "helper/files.h"
+#include "helper/state_folder.h"
 
 namespace kova {
 
@@ -76,7 +77,8 @@ Keeper::~Keeper() {
   if (lookUp_) lookUp_->stop();
 }
 
-void Keeper::start(const PassTimerMaker& wallTimer, const PassTimerMaker& steadyTimer) {
+void Keeper::start(const PassTimerMaker& wallTimer, const PassTimerMaker& steadyTimer,
+                   const PassTimerMaker& lookUpTimer) {
   std::weak_ptr<Keeper> weak = weak_from_this();
   if (weak.expired()) throw std::logic_error("A keeper is started only when a shared pointer owns it.");
   auto next = [weak] {
@@ -84,7 +86,28 @@ void Keeper::start(const PassTimerMaker& wallTimer, const PassTimerMaker& steady
   };
   timer_ = wallTimer(queue_, next);
   steady_ = steadyTimer(queue_, next);
+  if (lookUpTimer) {
+    lookUpTimer_ = lookUpTimer(queue_, [weak] {
+      if (std::shared_ptr<Keeper> keeper = weak.lock()) keeper->lookUpSpaced();
+    });
+  }
   pass();
+}
+
+std::string Keeper::unreadStateLine(Files::Failure failure) {
+  std::string why;
+  switch (failure) {
+    case Files::Failure::tooLarge:
+      why = "it holds more than " + std::to_string(Files::stateLimit) + " bytes";
+      break;
+    case Files::Failure::notRegular:
+      why = "it is not a regular file";
+      break;
+    default:
+      why = "it could not be opened or read";
+      break;
+  }
+  return "The state file could not be read: " + why + ". Starting with nothing held.";
 }
 
 std::optional<std::string> Keeper::problem() const {
@@ -99,17 +122,25 @@ void Keeper::pass(const std::optional<VariroInput>& input, const Reply& reply) {
   const VariroDaemon::Clock clock = machine_->clock();
   const Calendar calendar = machine_->calendar();
   VariroDaemon::Pass pass = VariroDaemon::pass(file_.kept, input, clock, calendar);
+  if (input && !fits(pass, clock.uptime)) {
+    if (reply) {
+      VariroHelper::Status refused = status();
+      refused.problem = std::string(tooMuchText);
+      reply(refused);
+    }
+    return;
+  }
 
   if (last_ && (pass.isOn != last_->isOn || pass.isHard != last_->isHard ||
                 pass.hosts.size() != last_->hosts.size())) {
-    machine_->log(blockingLine(pass));
+    logEffect("blocking", blockingLine(pass), clock.uptime);
   }
   file_.kept = pass.kept;
   savedInputAndHosts_ = false;
-  writeHosts(pass.hosts, last_ && pass.hosts == last_->hosts);
+  writeHosts(pass.hosts, clock.uptime, last_ && pass.hosts == last_->hosts);
   save(clock);
 
-  if (reply) reply(VariroDaemon::status(pass, problem()));
+  if (reply) reply(statusOf(pass));
 
   if (lookUps_ == LookUps::inPass) {
     if (!pass.lookUpCut.empty()) {
@@ -150,10 +181,41 @@ VariroHelper::Status Keeper::status() const {
   // pass is not worked out twice.
   if (last_ && !removed_ && last_->kept.clock == clock && file_.kept.clock == clock && lastCalendar_ == calendar &&
       file_.kept.input == last_->kept.input) {
-    return VariroDaemon::status(*last_, problem());
+    return statusOf(*last_);
   }
   VariroDaemon::Pass pass = VariroDaemon::pass(file_.kept, std::nullopt, clock, calendar);
-  return VariroDaemon::status(std::move(pass), problem());
+  const SharedList<std::string> hosts = pass.hosts;
+  return counted(VariroDaemon::status(std::move(pass), problem()), hosts);
+}
+
+VariroHelper::Status Keeper::statusOf(const VariroDaemon::Pass& pass) const {
+  return counted(VariroDaemon::status(pass, problem()), pass.hosts);
+}
+
+VariroHelper::Status Keeper::counted(VariroHelper::Status status, const SharedList<std::string>& hosts) const {
+  if (hostsLeft_ && !hostsWrittenFor_.empty() && hosts == hostsWrittenFor_) {
+    status.hosts = static_cast<int64_t>(hostsWritten_);
+  }
+  return status;
+}
+
+bool Keeper::fits(const VariroDaemon::Pass& pass, double now) {
+  // The input kept as it is (the app sent what it sent before) can grow to no more than the
+  // state kept now, whose input was taken this way or by a pass from one that was.
+  if (pass.kept.input == file_.kept.input) return true;
+  std::size_t size = 0;
+  try {
+    size = StateFile{pass.kept, file_.filterToken, file_.filterBoot}.largestSize();
+  } catch (const EncodeError&) {
+    // A state that cannot be written cannot be read back either.
+    size = Files::stateLimit + 1;
+  }
+  if (size <= Files::stateLimit) return true;
+  logEffect("too much",
+            std::string(tooMuchLogText) + std::to_string(size) + " bytes, more than the " +
+                std::to_string(Files::stateLimit) + " a state file may hold.",
+            now);
+  return false;
 }
 
 std::optional<std::string> Keeper::removalRefusal() const {
@@ -164,10 +226,10 @@ bool Keeper::remove() {
   if (removed_) return true;
   // The section goes first: a helper that could not lift the block stays in place, whole, and
   // keeps the block in force; it is not reported gone.
-  writeHosts({});
+  writeHosts({}, machine_->clock().uptime);
   if (hostsProblem_) return false;
   removed_ = true;
-  for (std::unique_ptr<PassTimer>* timer : {&timer_, &steady_}) {
+  for (std::unique_ptr<PassTimer>* timer : {&timer_, &steady_, &lookUpTimer_}) {
     if (*timer) (*timer)->cancel();
     timer->reset();
   }
@@ -192,10 +254,19 @@ bool Keeper::remove() {
 }
 
 void Keeper::load() {
-  std::optional<std::string> bytes = Files::readAll(machine_->statePath(), Files::stateLimit);
-  if (!bytes) return;
+  const std::string path = machine_->statePath();
+  auto log = [this](const std::string& line) { machine_->log(line); };
+  if (!StateFolder::claim(std::filesystem::path(path).parent_path(), log)) return;
+  std::string bytes;
   try {
-    StateFile loaded = StateFile::decoded(*bytes);
+    bytes = Files::readRegular(path, Files::stateLimit);
+  } catch (const Files::Error& error) {
+    // Nothing saved yet is the one reason that needs no word.
+    if (error.failure() != Files::Failure::missing) log(unreadStateLine(error.failure()));
+    return;
+  }
+  try {
+    StateFile loaded = StateFile::decoded(bytes);
     file_ = loaded;
     saved_ = std::move(loaded);
   } catch (const std::exception&) {
@@ -214,7 +285,10 @@ void Keeper::save(const VariroDaemon::Clock& clock) {
   const std::string path = machine_->statePath();
   try {
     if (!makeFolders(std::filesystem::path(path).parent_path())) throw Files::Error(Files::Failure::unwritable);
-    Files::writeAtomically(file_.encoded(), path, 0600, std::nullopt);
+    const std::string text = file_.encoded();
+    // Only a state loaded from an older helper's file can come to this; its file stays.
+    if (text.size() > Files::stateLimit) throw Files::Error(Files::Failure::tooLarge);
+    Files::writeAtomically(text, path, 0600, std::nullopt);
   } catch (const Files::Error&) {
     return failedSave(now);
   } catch (const EncodeError&) {
@@ -231,7 +305,11 @@ void Keeper::failedSave(double now) {
   if (logLimit_.allows("state", now)) machine_->log(std::string(stateLogText));
 }
 
-void Keeper::writeHosts(const std::vector<std::string>& names, bool sameNames) {
+void Keeper::logEffect(std::string_view cause, const std::string& line, double now) {
+  if (effectLimit_.allows(cause, now)) machine_->log(line);
+}
+
+void Keeper::writeHosts(const SharedList<std::string>& names, double now, bool sameNames) {
   const std::string path = machine_->hostsPath();
   Files::Hosts hosts;
   try {
@@ -249,13 +327,19 @@ void Keeper::writeHosts(const std::vector<std::string>& names, bool sameNames) {
   }
   hostsLeft_.reset();
   bool fits = true;
+  // The section holds each name once, and only those it may hold.
+  std::size_t written = HostsFile::cleanCount(names);
   std::string text = HostsFile::render(names, hosts.text);
   if (!names.empty() && text.size() > Files::hostsLimit) {
     // The file must stay one the keeper can read back (and lift the block from): the section
     // holds the names that fit, and the problem tells that not all of them are blocked.
     fits = false;
-    text = HostsFile::render(fitting(names, HostsFile::render({}, hosts.text).size()), hosts.text);
+    const std::vector<std::string> kept = fitting(names, HostsFile::render({}, hosts.text).size());
+    written = kept.size();
+    text = HostsFile::render(kept, hosts.text);
   }
+  hostsWrittenFor_ = written == names.size() ? SharedList<std::string>() : names;
+  hostsWritten_ = written;
   // No hosts file is made just to hold nothing. A file that holds all it can already still lacks
   // the names that did not fit.
   if ((hosts.exists && text == hosts.text) || (!hosts.exists && names.empty())) {
@@ -282,7 +366,7 @@ void Keeper::writeHosts(const std::vector<std::string>& names, bool sameNames) {
     return;
   }
   hostsProblem_ = problemUnless(fits);
-  machine_->log("Wrote " + std::to_string(names.size()) + " names to the hosts file.");
+  logEffect("hosts", "Wrote " + std::to_string(written) + " names to the hosts file.", now);
   machine_->runWithoutInput("/usr/bin/dscacheutil", {"-flushcache"});
   machine_->runWithoutInput("/usr/bin/killall", {"-HUP", "mDNSResponder"});
   hostsLeft_ = std::move(text);
@@ -290,7 +374,29 @@ void Keeper::writeHosts(const std::vector<std::string>& names, bool sameNames) {
 }
 
 void Keeper::lookUpCut(const VariroDaemon::Pass& pass) {
+  // Names waiting for a window that has closed would only be dropped when found.
+  if (!pass.kept.cutUntil) lookUpWaiting_.reset();
   if (pass.lookUpCut.empty()) return;
+  if (lookUpSpacing_) {
+    lookUpWaiting_ = pass.lookUpCut.items();
+    return;
+  }
+  handOutLookUp(pass.lookUpCut);
+}
+
+void Keeper::lookUpSpaced() {
+  lookUpSpacing_ = false;
+  if (removed_ || !lookUpWaiting_) return;
+  std::vector<std::string> names = std::move(*lookUpWaiting_);
+  lookUpWaiting_.reset();
+  handOutLookUp(std::move(names));
+}
+
+void Keeper::handOutLookUp(std::vector<std::string> names) {
+  if (lookUpTimer_) {
+    lookUpSpacing_ = true;
+    lookUpTimer_->schedule(lookUpSpacing);
+  }
   if (!lookUp_) {
     // Names may take seconds to resolve; the queue goes on meanwhile, and the addresses come
     // back to it as work of their own.
@@ -301,7 +407,7 @@ void Keeper::lookUpCut(const VariroDaemon::Pass& pass) {
           });
         });
   }
-  lookUp_->request(pass.lookUpCut);
+  lookUp_->request(std::move(names));
 }
 
 void Keeper::applyFilter(const std::vector<std::string>& addresses, const VariroDaemon::Clock& clock) {

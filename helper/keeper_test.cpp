@@ -373,7 +373,8 @@ TEST(Keeper, LoadsTheStateFileItCanRead) {
   const Case cases[] = {
       {"a state", text, "7", ""},
       {"exactly the largest size", text + std::string(Files::stateLimit - text.size(), ' '), "7", ""},
-      {"one byte more", text + std::string(Files::stateLimit + 1 - text.size(), ' '), std::nullopt, ""},
+      {"one byte more", text + std::string(Files::stateLimit + 1 - text.size(), ' '), std::nullopt,
+       "# " + Keeper::unreadStateLine(Files::Failure::tooLarge) + "\n"},
       {"no JSON", "{\"kept\":", std::nullopt, unreadable},
       {"no kept state", "{\"filterToken\":\"7\"}", std::nullopt, unreadable},
   };
@@ -385,11 +386,11 @@ TEST(Keeper, LoadsTheStateFileItCanRead) {
     EXPECT_EQ(keeper.file().filterToken, c.token);
     EXPECT_EQ(dry.log(), c.logged);
   }
-  // A folder in the state file's place is simply not read.
+  // A folder in the state file's place is not read, and the log says why.
   DryKeeper dry;
   fs::create_directories(dry.folder / "state/state.json");
   EXPECT_EQ(dry.start().file(), StateFile::empty());
-  EXPECT_EQ(dry.log(), "");
+  EXPECT_EQ(dry.log(), "# The state file could not be read: it is not a regular file. Starting with nothing held.\n");
 }
 
 TEST(Keeper, ThePacketFilterReferenceLivesThroughTheCutWindow) {
@@ -655,6 +656,56 @@ TEST(KeeperHosts, TheFileNeverOutgrowsItsReaderAndABlockOfAnySizeIsLifted) {
   EXPECT_NE(dry.log().find(std::string(Keeper::removedText)), std::string::npos);
 }
 
+// A section cut to what fits, or left without names it may not hold: the log line, the answer
+// and a later status all count the names it holds.
+TEST(KeeperHosts, TheCountIsOfTheNamesTheSectionHolds) {
+  DryKeeper dry;
+  dry.folder.write("etc/hosts", "127.0.0.1\tlocalhost\n");
+  std::optional<VariroHelper::Status> answer;
+  dry.pass(hugeInput(), [&](const VariroHelper::Status& s) { answer = s; });
+  const std::size_t written = HostsFile::listed(dry.hosts()).size();
+  ASSERT_GT(written, 1000u);
+  ASSERT_LT(written, dry.keeper->last()->hosts.size());
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->hosts, static_cast<int64_t>(written));
+  EXPECT_NE(dry.log().find("# Wrote " + std::to_string(written) + " names to the hosts file.\n"), std::string::npos);
+  EXPECT_EQ(dry.status().hosts, static_cast<int64_t>(written));
+  dry.at(1);
+  EXPECT_EQ(dry.status().hosts, static_cast<int64_t>(written)) << "worked out afresh";
+  dry.pass(deepWork({"a.test"}), [&](const VariroHelper::Status& s) { answer = s; });
+  EXPECT_EQ(answer->hosts, 3) << "all names fit again";
+
+  // A name the section may not hold (its "www." name is 255 characters long) is not counted.
+  const std::string longest = std::string(61, 'x') + "." + std::string(61, 'y') + "." + std::string(61, 'z') + "." +
+                              std::string(60, 'w') + ".test";
+  dry.fresh();
+  dry.pass(deepWork({longest}), [&](const VariroHelper::Status& s) { answer = s; });
+  EXPECT_EQ(HostsFile::listed(dry.hosts()), (Texts{"m." + longest, longest}));
+  EXPECT_EQ(answer->hosts, 2);
+  EXPECT_EQ(dry.status().hosts, 2);
+  EXPECT_NE(dry.fresh().find("# Wrote 2 names to the hosts file.\n"), std::string::npos);
+}
+
+// A stream of passes that each rewrite the section logs a few lines a minute, not one a pass;
+// the effects themselves all happen.
+TEST(KeeperHosts, RepeatedEffectLinesAreLimited) {
+  DryKeeper dry;
+  for (int i = 0; i < 40; ++i) dry.pass(deepWork({i % 2 == 0 ? "a.test" : "b.test"}));
+  const std::string log = dry.log();
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("# Wrote 3 names to the hosts file.\n"), Keeper::effectLines);
+  EXPECT_EQ(count("$ /usr/bin/dscacheutil -flushcache\n"), 40u);
+  EXPECT_EQ(HostsFile::listed(dry.hosts()), (Texts{"b.test", "m.b.test", "www.b.test"}));
+  // A minute on, the next line is logged again.
+  dry.at(60);
+  dry.pass(deepWork({"a.test"}));
+  EXPECT_NE(dry.fresh().find("# Wrote 3 names to the hosts file.\n"), std::string::npos);
+}
+
 TEST(KeeperHosts, ARemovalThatCannotTakeTheSectionOutIsNotDoneAndNotReportedDone) {
   DryKeeper dry;
   dry.pass(deepWork({"a.test"}));
@@ -686,6 +737,31 @@ TEST(KeeperHosts, ARemovedKeeperRunsNoPassAnyMore) {
   EXPECT_FALSE(fs::exists(dry.folder / "state"));
   EXPECT_EQ(dry.fresh(), "");
   EXPECT_EQ(dry.status().hosts, 0);
+}
+
+}  // namespace
+}  // namespace kova
+
+namespace kova {
+namespace {
+
+// A year-long hold planted in a state folder that others could write to is never taken up: the
+// folder goes aside before anything in it is read, and the removal is not refused.
+TEST(Keeper, AStateFolderOthersCouldWriteIsMovedAsideUnread) {
+  DryKeeper dry;
+  StateFile planted;
+  planted.kept.input.holds = {VariroHold{"s1", "Planted", {list({"a.test"})}, kNow - 60, kNow + 365 * 86400.0}};
+  dry.folder.write("state/state.json", planted.encoded());
+  const std::string state = dry.folder / "state";
+  ::chmod(state.c_str(), 0777);
+
+  Keeper& keeper = dry.start();
+  EXPECT_TRUE(keeper.file().kept.input.holds.empty());
+  EXPECT_EQ(runOnQueue(dry.queue, [&] { return dry.keeper->removalRefusal(); }), std::nullopt);
+  EXPECT_EQ(dry.log(), "# Others could write to the state folder: it was moved aside to " + state +
+                           ".moved-1 and a fresh one made.\n");
+  dry.pass();
+  EXPECT_TRUE(dry.state().kept.input.holds.empty()) << "the fresh folder holds what the helper saved";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -89,13 +90,14 @@ struct Started {
   std::shared_ptr<Keeper> keeper;
 
   explicit Started(const std::optional<VariroInput>& input = std::nullopt, LookUps lookUps = LookUps::inPass,
-                   const std::function<void(LookUpMachine&)>& setUp = nullptr) {
+                   const std::function<void(LookUpMachine&)>& setUp = nullptr,
+                   const PassTimerMaker& lookUpTimer = nullptr) {
     machine->folder = folder.path();
     machine->now = VariroDaemon::Clock{kNow, 1000, "boot-1"};
     if (setUp) setUp(*machine);
     keeper = std::make_shared<Keeper>(machine, queue, lookUps);
     if (input) runOnQueue(queue, [&] { keeper->pass(*input); });
-    runOnQueue(queue, [&] { keeper->start(fakeTimer(timers, "wall"), fakeTimer(timers, "steady")); });
+    runOnQueue(queue, [&] { keeper->start(fakeTimer(timers, "wall"), fakeTimer(timers, "steady"), lookUpTimer); });
   }
 
   std::vector<std::string> takeTimerEvents() {
@@ -316,6 +318,61 @@ TEST(KeeperLookUps, OneLookUpRunsAtATimeOnOneThreadAndTheNewestNamesWin) {
   EXPECT_EQ(asked[0].first, (std::vector<std::string>{"m.s0.test", "s0.test", "www.s0.test"}));
   EXPECT_EQ(asked[1].first, (std::vector<std::string>{"m.s29.test", "s29.test", "www.s29.test"}));
   EXPECT_EQ(asked[0].second, asked[1].second) << "both on the keeper's one look-up thread";
+}
+
+// Ten thousand passes that block other names each time, faster than any look-up: one look-up
+// goes out at once, the rest wait for the look-up timer, and only the newest names go when it
+// fires.
+TEST(KeeperLookUps, LookUpsAreSpacedInTimeHoweverManyPassesAskForThem) {
+  auto spacing = std::make_shared<TimerLog>();
+  PassTimer::Handler fire;
+  PassTimerMaker lookUpTimer = [&](asio::io_context&, PassTimer::Handler handler) {
+    fire = std::move(handler);
+    return std::make_unique<testing::FakeTimer>(spacing, "look-up");
+  };
+  // A file where the machine's folder belongs: the passes decide and ask, and their writes fail
+  // at once.
+  auto noFolder = [](LookUpMachine& m) {
+    std::ofstream(m.folder + "/file") << "not a folder";
+    m.folder += "/file";
+  };
+  Started started(std::nullopt, LookUps::inBackground, noFolder, lookUpTimer);
+  ASSERT_TRUE(fire);
+  auto site = [](const std::string& name) {
+    VariroInput input = deepWork(3600);
+    input.variro.lists[0].domains = {name};
+    return input;
+  };
+  const VariroInput a = site("a.test");
+  const VariroInput b = site("b.test");
+  auto waitFor = [&](std::size_t lookUps) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (started.machine->asked().size() < lookUps) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the look-up never began";
+      std::this_thread::yield();
+    }
+  };
+  for (int i = 0; i < 10000; ++i) runOnQueue(started.queue, [&] { started.keeper->pass(i % 2 == 0 ? a : b); });
+  waitFor(1);
+  EXPECT_EQ(spacing->take(), (std::vector<std::string>{"look-up 1"}));
+  EXPECT_EQ(started.machine->asked().size(), 1u);
+
+  // The timer fires: the newest names go out, and the timer is armed again.
+  runOnQueue(started.queue, [&] { fire(); });
+  waitFor(2);
+  EXPECT_EQ(spacing->take(), (std::vector<std::string>{"look-up 1"}));
+  // Nothing asked for since: the next firing hands nothing out.
+  runOnQueue(started.queue, [&] { fire(); });
+  EXPECT_TRUE(spacing->take().empty());
+  const auto asked = started.machine->asked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].first, (std::vector<std::string>{"a.test", "m.a.test", "www.a.test"}));
+  EXPECT_EQ(asked[1].first, (std::vector<std::string>{"b.test", "m.b.test", "www.b.test"}));
+
+  // Removed, the keeper lets its look-up timer go with the others.
+  started.machine->folder = started.folder.path();
+  ASSERT_TRUE(runOnQueue(started.queue, [&] { return started.keeper->remove(); }));
+  EXPECT_EQ(spacing->take(), (std::vector<std::string>{"look-up cancel", "look-up gone"}));
 }
 
 }  // namespace

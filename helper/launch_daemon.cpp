@@ -56,7 +56,7 @@ Daemon::Daemon(ServeOptions options) : options_(std::move(options)), terminate_(
 
   machine->log(startedLine());
 
-  asio::post(queue_, [this] { keeper_->start(options_.wallTimer, options_.steadyTimer); });
+  asio::post(queue_, [this] { keeper_->start(options_.wallTimer, options_.steadyTimer, PassTimers::monotonic); });
 
   std::weak_ptr<Keeper> weak = keeper_;
   auto pass = [weak] {

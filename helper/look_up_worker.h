@@ -5,7 +5,8 @@
 // after input. The worker keeps one thread for its whole life and at most one look-up waiting:
 // a request made while a look-up runs replaces the one waiting (the newest names win, since they
 // belong to the block now in force), and the running one is finished, not interrupted. So the
-// daemon never holds more than one look-up's threads and processes, however many passes ask.
+// daemon never holds more than one look-up's threads and processes, however many passes ask;
+// the keeper spaces its requests in time as well (keeper.h).
 //
 // Threads: `request` and `stop` may be called from any thread (the keeper calls them on its
 // queue). The thread is made at the first request. `found` runs on the worker's thread, never

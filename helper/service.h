@@ -45,6 +45,8 @@ class Service {
   // shield input, are answered with nil at once. Otherwise a keeper pass with the input runs on
   // the queue, and its status is answered as soon as the pass has written the hosts file and
   // saved the state (before the packet filter and the apps), or nil when it cannot be encoded.
+  // An input the keeper does not take, since what it makes could outgrow the state file, is
+  // answered with the status of what the keeper holds and `Keeper::tooMuchText` as its problem.
   void apply(std::string_view bytes, DataReply reply) const;
 
   // The status of the kept state at the machine's present clock, with the keeper's problem;

@@ -288,3 +288,129 @@ TEST_F(ServiceTest, WhatARepliesOrTheLeavingStepThrowsStaysOutOfTheQueue) {
 
 }  // namespace
 }  // namespace kova
+
+namespace kova {
+namespace {
+
+// The JSON of an input that the door takes (under its 1 MiB limit) and that holds as much as it
+// can: 19 lists of 200 names of 251 characters, each list blocked by a hard schedule in force at
+// `kNow` (10:00 to 12:00 UTC every day). `round` makes every list and schedule id, and every
+// name, new.
+std::string largeHardInput(int round, int schedules = 19, int start = 600) {
+  VariroInput input;
+  input.variro = Variro::empty();
+  for (int l = 0; l < 19; ++l) {
+    BlockList list;
+    list.id = "r" + std::to_string(round) + "-list" + std::to_string(l);
+    list.name = "List " + std::to_string(l);
+    std::vector<std::string> domains;
+    for (int d = 0; d < 200; ++d) {
+      std::string first = std::to_string(round) + "-" + std::to_string(l) + "-" + std::to_string(d) + "-";
+      first += std::string(61 - first.size(), 'x');
+      domains.push_back(first + "." + std::string(61, 'y') + "." + std::string(61, 'z') + "." +
+                        std::string(60, 'w') + ".test");
+    }
+    list.domains = std::move(domains);
+    input.variro.lists.push_back(std::move(list));
+  }
+  for (int s = 0; s < schedules; ++s) {
+    input.variro.schedules.push_back(BlockSchedule("r" + std::to_string(round) + "-s" + std::to_string(s), "Held",
+                                                   VariroMode::hard, input.variro.lists[s % 19].id, start, 720,
+                                                   {1, 2, 3, 4, 5, 6, 7}, Date(0)));
+  }
+  return json::encode(input);
+}
+
+TEST_F(ServiceTest, AppliesNeverMakeAStateTheNextStartCannotReadAndTheHardBlockOutlivesARestart) {
+  make();
+  std::vector<std::optional<std::string>> answers;
+  std::size_t largestAnswer = 0;
+  std::size_t largestFile = 0;
+  for (int round = 0; round < 4; ++round) {
+    const std::string input = largeHardInput(round);
+    ASSERT_LE(input.size(), Service::inputLimit);
+    std::optional<std::string> answer;
+    bool called = false;
+    const std::string hostsBefore = fs::exists(folder / "hosts") ? folder.read("hosts") : "";
+    service->apply(input, record(answer, called));
+    runQueue();
+    ASSERT_TRUE(called && answer) << "round " << round;
+    largestAnswer = std::max(largestAnswer, answer->size());
+    largestFile = std::max(largestFile, folder.read("state/state.json").size());
+    const auto status = json::decode<VariroHelper::Status>(*answer);
+    EXPECT_FALSE(status.holds.empty()) << "round " << round;
+    if (round == 0) {
+      EXPECT_NE(status.problem, std::string(Keeper::tooMuchText)) << "the first one fits";
+      continue;
+    }
+    // What the later ones would make could not be read back: they are not taken, the answer
+    // says so, the log says why, and the block, its holds and the hosts file stay as they were.
+    EXPECT_EQ(status.problem, std::string(Keeper::tooMuchText)) << "round " << round;
+    EXPECT_EQ(status.holds.size(), 19u) << "round " << round;
+    EXPECT_EQ(folder.read("hosts"), hostsBefore) << "round " << round;
+    bool logged = false;
+    for (const std::string& event : machine->take()) logged = logged || event.rfind("# A change was not taken: ", 0) == 0;
+    EXPECT_TRUE(logged) << "round " << round;
+  }
+  EXPECT_LE(largestFile, Files::stateLimit);
+  // The status's holds are a part of the state file, so it stays below it.
+  EXPECT_LE(largestAnswer, Files::stateLimit);
+
+  // A restart (a reboot, an update): the state reads back whole, and the hard block is held.
+  keeper = std::make_shared<Keeper>(machine, queue, LookUps::inPass);
+  service = std::make_unique<Service>(keeper, [this] { happened.push_back("left"); });
+  EXPECT_EQ(keeper->file().kept.input.holds.size(), 19u);
+  std::optional<std::string> after;
+  bool called = false;
+  service->status(record(after, called));
+  runQueue();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(json::decode<VariroHelper::Status>(*after).holds.size(), 19u);
+  bool refused = false;
+  service->remove([&](bool removed, std::optional<std::string> reason) {
+    refused = !removed && reason && reason->rfind("A hard block runs until ", 0) == 0;
+  });
+  runQueue();
+  EXPECT_TRUE(refused) << "the removal is refused";
+  EXPECT_NE(folder.read("hosts").find("0-0-0-"), std::string::npos) << "the section is still there";
+}
+
+// Holds that begin later, at a pass of no input, copy their lists: an input is taken only when
+// the state can take all of them.
+TEST_F(ServiceTest, AnInputIsTakenOnlyWhenTheHoldsItWillBringCanBeReadBack) {
+  const struct {
+    int schedules;
+    bool taken;
+  } cases[] = {{40, true}, {100, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.schedules);
+    fs::remove_all(folder / "state");
+    fs::remove(folder / "hosts");
+    machine->now = {kNow, 1000, "boot-1"};
+    make();
+    // Every schedule begins at 11:00, an hour from now, on lists that are not blocked yet.
+    const std::string input = largeHardInput(0, c.schedules, 660);
+    ASSERT_LE(input.size(), Service::inputLimit);
+    std::optional<std::string> answer;
+    bool called = false;
+    service->apply(input, record(answer, called));
+    runQueue();
+    ASSERT_TRUE(answer);
+    const auto status = json::decode<VariroHelper::Status>(*answer);
+    EXPECT_EQ(status.problem == std::string(Keeper::tooMuchText), !c.taken);
+    EXPECT_EQ(keeper->file().kept.input.variro.schedules.size(), c.taken ? std::size_t(c.schedules) : 0u);
+
+    // 11:00: the windows begin, and the holds with them.
+    machine->now = {kNow + 3600, 4600, "boot-1"};
+    runOnQueue(queue, [&] { keeper->pass(); });
+    EXPECT_EQ(keeper->file().kept.input.holds.size(), c.taken ? std::size_t(c.schedules) : 0u);
+    const std::string file = folder.read("state/state.json");
+    EXPECT_LE(file.size(), Files::stateLimit);
+    EXPECT_NE(keeper->problem(), std::string(Keeper::stateProblemText)) << "the state was saved";
+    Keeper restarted(machine, queue, LookUps::inPass);
+    EXPECT_EQ(restarted.file().kept.input.holds.size(), c.taken ? std::size_t(c.schedules) : 0u);
+  }
+}
+
+}  // namespace
+}  // namespace kova

@@ -58,6 +58,15 @@ std::string StateFile::encoded() const {
   return w.take();
 }
 
+std::size_t StateFile::largestSize() const {
+  StateFile widest{VariroDaemon::widest(kept), filterToken, filterBoot};
+  widest.kept.clock.reset();
+  widest.kept.cutAddresses.clear();
+  widest.kept.cutUntil.reset();
+  return widest.encoded().size() + readingRoom + VariroDaemon::cutLimit * addressRoom +
+         2 * numberRoom * widest.kept.input.holds.size();
+}
+
 StateFile StateFile::decoded(std::string_view text) { return json::decode<StateFile>(text); }
 
 StateFile StateFile::withoutClock() const {

@@ -6,11 +6,13 @@
 // of uptime, so a helper that passes every few seconds does not rewrite the file every time.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "core/base/json.h"
 #include "core/shieldhelper/daemon_kept.h"
+#include "core/shieldhelper/daemon_pass.h"
 
 namespace kova {
 
@@ -41,6 +43,17 @@ struct StateFile {
   std::string encoded() const;
   // The state read from JSON text; DecodeError when it is not one.
   static StateFile decoded(std::string_view text);
+
+  // The most bytes the state file can take from this state until the next input arrives: the
+  // encoding of the `VariroDaemon::widest` state, with room on top for what passes change in
+  // place (`readingRoom` for the clock, the packet filter's token and boot and the cut window's
+  // end, `addressRoom` for each address a cut window can gather, `numberRoom` for each date of a
+  // hold). A state whose largest size is within `Files::stateLimit` can never make a state file
+  // the next start cannot read. EncodeError when a number in it is not finite.
+  std::size_t largestSize() const;
+  static constexpr std::size_t readingRoom = 65536;
+  static constexpr std::size_t addressRoom = 48;  // an IPv6 address's text, quoted, and a comma
+  static constexpr std::size_t numberRoom = 24;   // "-1.7976931348623157e+308"
 
   // This state with the kept clock left out, for comparing what a write would change.
   StateFile withoutClock() const;

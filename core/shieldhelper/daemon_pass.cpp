@@ -86,6 +86,37 @@ double delay(const Pass& pass, Date now) {
   return std::max(0.5, std::min(wait, cap));
 }
 
+Kept widest(const Kept& kept) {
+  Kept out = kept;  // its lists shared, not copied
+  VariroInput& input = out.input;
+  for (const BlockSchedule& schedule : input.variro.schedules) {
+    if (schedule.mode != VariroMode::hard) continue;
+    std::vector<BlockList> lists;
+    for (const BlockList& l : input.variro.lists) {
+      if (l.id == schedule.listID) {
+        lists.push_back(l);
+        break;
+      }
+    }
+    auto hold = std::find_if(input.holds.begin(), input.holds.end(),
+                             [&](const VariroHold& h) { return h.scheduleID == schedule.id; });
+    if (hold == input.holds.end()) {
+      input.holds.push_back(VariroHold{schedule.id, schedule.name, std::move(lists), Date(0), Date(0)});
+      continue;
+    }
+    // A renewal names the hold for its schedule; the text that writes longer counts.
+    if (json::quoted(schedule.name).size() > json::quoted(hold->name).size()) hold->name = schedule.name;
+    hold->lists = VariroEngine::mergeLists(hold->lists, lists);
+  }
+  VariroState all;
+  all.now = Date::distantPast();  // every hold counts as running
+  VariroState::Block every{VariroState::Source::deepWork(""), VariroMode::soft, {}, std::nullopt};
+  for (const BlockList& l : input.variro.lists) every.lists.push_back(l.id);
+  all.blocks.push_back(std::move(every));
+  out.hosts = VariroEngine::targets(input, all).hosts;
+  return out;
+}
+
 Kept addingCut(Kept kept, const std::vector<std::string>& addresses) {
   if (!kept.cutUntil) return kept;
   std::vector<std::string> all = std::move(kept.cutAddresses);

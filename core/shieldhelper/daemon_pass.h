@@ -53,6 +53,15 @@ Pass pass(const Kept& kept, const std::optional<VariroInput>& input, const Clock
 // closed, else `blockingDelay` while a block is in force, else `idleDelay`; at least 0.5.
 double delay(const Pass& pass, Date now);
 
+// A kept state at least as large as every one that passes without a new input can make from
+// `kept`, list for list: every hard schedule of the input held at once (its hold, made when
+// missing, with the schedule's list merged in, and the longer of the hold's and the schedule's
+// names) and every list and hold blocked at once in `hosts`. The clock, the cut window and the
+// numbers of the holds are left as they are: only their texts can grow, and by a bounded amount.
+// Passes only drop what ended, renew holds from the schedules and lists the input has, and block
+// a part of what that input and its holds name, so none of them holds a longer text anywhere.
+Kept widest(const Kept& kept);
+
 // `kept` with looked-up addresses taken into its cut window: when a window is open (`cutUntil`
 // present, whatever its value), `cutAddresses` followed by `addresses` goes through
 // `PacketFilter::addresses` and keeps at most the first `cutLimit`; with no window open the

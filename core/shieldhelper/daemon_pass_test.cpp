@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/shieldhelper/packet_filter.h"
 #include "core/variro/block_list_test_support.h"
 
@@ -279,6 +281,68 @@ TEST(DaemonAddingCutTest, KeepsAtMostFourThousand) {
     expected.resize(std::min<std::size_t>(expected.size(), 4000));
     EXPECT_EQ(taken.cutAddresses.size(), 4000u) << count;
     EXPECT_EQ(taken.cutAddresses, expected) << count;
+  }
+}
+
+// A kept state with three lists: a hard schedule on l1 that has not begun, a hard schedule on
+// l2 whose hold keeps an older copy of l2, a soft schedule on l3, and a hold whose schedule is
+// gone.
+Kept growingKept() {
+  Kept kept;
+  kept.input.variro.lists = {list("l1", {"a.test"}), list("l2", {"b.test"}), list("l3", {"c.test"})};
+  const std::vector<int> every = {1, 2, 3, 4, 5, 6, 7};
+  kept.input.variro.schedules = {
+      BlockSchedule("s1", "Later", VariroMode::hard, "l1", 720, 780, every, Date(0)),
+      BlockSchedule("s2", "Mornings, renamed", VariroMode::hard, "l2", 540, 660, every, Date(0)),
+      BlockSchedule("s3", "Soft", VariroMode::soft, "l3", 0, 1439, every, Date(0)),
+  };
+  kept.input.holds = {VariroHold{"s2", "M", {list("l2", {"x.test"})}, kNow - 3600, kNow + 3600},
+                      VariroHold{"gone", "Gone", {list("l9", {"z.test"})}, kNow - 3600, kNow + 7200}};
+  return kept;
+}
+
+TEST_F(DaemonPassTest, TheWidestStateHoldsEveryHardScheduleAndBlocksEverything) {
+  const Kept widest = VariroDaemon::widest(growingKept());
+  const std::vector<VariroHold>& holds = widest.input.holds;
+  ASSERT_EQ(holds.size(), 3u);
+  EXPECT_EQ(holds[0].scheduleID, "s2");
+  EXPECT_EQ(holds[0].name, "Mornings, renamed") << "the longer name";
+  ASSERT_EQ(holds[0].lists.size(), 1u);
+  EXPECT_EQ(holds[0].lists[0].domains, (Texts{"x.test", "b.test"})) << "the list merged into its copy";
+  EXPECT_EQ(holds[1].scheduleID, "gone");
+  EXPECT_EQ(holds[1].lists[0].domains, (Texts{"z.test"}));
+  EXPECT_EQ(holds[2].scheduleID, "s1") << "a hold made for the hard schedule not begun";
+  EXPECT_EQ(holds[2].lists, (std::vector<BlockList>{list("l1", {"a.test"})}));
+  EXPECT_EQ(widest.hosts, (Texts{"a.test", "b.test", "c.test", "m.a.test", "m.b.test", "m.c.test", "m.x.test",
+                                 "m.z.test", "www.a.test", "www.b.test", "www.c.test", "www.x.test", "www.z.test",
+                                 "x.test", "z.test"}));
+  EXPECT_EQ(widest.input.variro, growingKept().input.variro) << "the input itself as it was";
+}
+
+// A day of passes without an input never holds or blocks a name the widest state does not.
+TEST_F(DaemonPassTest, NoPassWithoutAnInputOutgrowsTheWidestState) {
+  const Kept widest = VariroDaemon::widest(growingKept());
+  Kept kept = growingKept();
+  for (int step = 0; step <= 48; ++step) {
+    SCOPED_TRACE(step);
+    const Pass p = VariroDaemon::pass(kept, std::nullopt, clockAt(kNow + step * 1800.0, 1000 + step * 1800.0), calendar);
+    for (const std::string& name : p.kept.hosts) {
+      EXPECT_TRUE(std::binary_search(widest.hosts.begin(), widest.hosts.end(), name)) << name;
+    }
+    for (const VariroHold& hold : p.kept.input.holds) {
+      auto wide = std::find_if(widest.input.holds.begin(), widest.input.holds.end(),
+                               [&](const VariroHold& h) { return h.scheduleID == hold.scheduleID; });
+      ASSERT_NE(wide, widest.input.holds.end()) << hold.scheduleID;
+      EXPECT_LE(hold.name.size(), wide->name.size());
+      for (const BlockList& l : hold.lists) {
+        auto same = std::find_if(wide->lists.begin(), wide->lists.end(), [&](const BlockList& w) { return w.id == l.id; });
+        ASSERT_NE(same, wide->lists.end());
+        for (const std::string& d : l.domains) {
+          EXPECT_NE(std::find(same->domains.begin(), same->domains.end(), d), same->domains.end()) << d;
+        }
+      }
+    }
+    kept = p.kept;
   }
 }
 

@@ -94,6 +94,13 @@ std::vector<std::string> clean(const std::vector<std::string>& names) {
   return out;
 }
 
+std::size_t cleanCount(const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!isClean(names[i]) || (i > 0 && !(names[i - 1] < names[i]))) return clean(names).size();
+  }
+  return names.size();
+}
+
 std::string render(const std::vector<std::string>& names, std::string_view text) {
   std::vector<std::string_view> lines = splitLines(text);
   const std::size_t n = lines.size();

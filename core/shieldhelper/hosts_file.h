@@ -28,6 +28,9 @@ inline constexpr std::string_view end = "# END KOVA VARIRO";
 // The names that may go into the section: lower-cased, kept when not empty, at most 253
 // characters and made only of "abcdefghijklmnopqrstuvwxyz0123456789.-"; each once, ascending.
 std::vector<std::string> clean(const std::vector<std::string>& names);
+// How many names `clean` keeps; no copy is made when the names are clean already (each one
+// that may go in as it is, ascending, none twice), as a pass gives them.
+std::size_t cleanCount(const std::vector<std::string>& names);
 
 // The new text of the hosts file: the user's lines of `text` in their order, with every old
 // section removed (also one that lost its end marker: then the begin marker goes with the entry

@@ -129,6 +129,11 @@ TEST(HostsFileTest, Clean) {
       {{"z.test", "Z.TEST", "y.test"}, {"y.test", "z.test"}},
   };
   for (const auto& c : cases) EXPECT_EQ(HostsFile::clean(c.names), c.cleaned);
+  // The count is that of what cleaning keeps, for clean names as for any others.
+  for (const auto& c : cases) EXPECT_EQ(HostsFile::cleanCount(c.names), c.cleaned.size());
+  for (const auto& c : cases) EXPECT_EQ(HostsFile::cleanCount(c.cleaned), c.cleaned.size());
+  EXPECT_EQ(HostsFile::cleanCount({"a.test", "a.test"}), 1u);
+  EXPECT_EQ(HostsFile::cleanCount({"b.test", "a.test"}), 2u);
 }
 
 TEST(HostsFileTest, NamesThatFailCleaningNeverReachTheFile) {
