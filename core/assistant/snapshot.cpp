@@ -52,6 +52,7 @@ struct Context {
   std::string historyStart;  // the first day key inside the history
   std::string windowEnd;     // the last day key of "upcoming"
   DayIndex index;
+  std::vector<std::string> sessionDays;  // the day key of each stored session, in stored order
   std::map<std::string, NutritionTotals> totals;
 };
 
@@ -225,7 +226,7 @@ Node upcomingList(const Context& c, const RowSources& sources) {
   for (int64_t i = 0; i < upcomingDays; ++i) {
     const std::string key = DayKey::key(DayKey::adding(i, c.now, c.calendar), c.calendar);
     const DayGoals goals = Goals::dayGoals(key, c.data, c.calendar);
-    Node entry = Node::object(c.arena);
+    Node entry = Node::object(c.arena, 8);
     entry.set("date", key);
     entry.set("deep_work_goal_minutes", goals.deepWorkMinutes);
     entry.set("training_planned", goals.training);
@@ -283,7 +284,7 @@ Node sessionsList(const Context& c, SetTexts& texts) {
   std::stable_sort(newest.begin(), newest.end(),
                    [&](std::size_t a, std::size_t b) { return newerSession(c.data.sessions[a], c.data.sessions[b]); });
   Node list = Node::array(c.arena, newest.size());
-  for (std::size_t i : newest) list.push(session(c.data.sessions[i], summaries[i], c.formatter, c.calendar, texts));
+  for (std::size_t i : newest) list.push(session(c.data.sessions[i], summaries[i], c.sessionDays[i], c.formatter, texts));
   return list;
 }
 
@@ -307,7 +308,7 @@ Node exercisesList(const Context& c, SetTexts& texts) {
   for (std::string_view id : ids) {
     if (ExerciseLibrary::definition(id) != nullptr) known.emplace(id);
   }
-  const auto logs = liftLogs(c.data.sessions);
+  const auto logs = liftLogs(c.data.sessions, c.sessionDays);
   const auto prescribed = Workouts::prescribeEach(known, 3, c.data, c.now, c.calendar);
   const std::vector<LiftLogEntry> none;
   Node list = Node::array(c.arena, known.size());
@@ -337,13 +338,16 @@ Tree build(const AppData& data, const std::optional<Focus>& focus, const std::op
             DayKey::key(DayKey::adding(-historyDays, now, calendar), calendar),
             DayKey::key(DayKey::adding(upcomingDays - 1, now, calendar), calendar),
             Goals::dayIndex(data, now, calendar),
+            {},
             Nutrition::totalsByDay(data)};
+  c.sessionDays.reserve(data.sessions.size());
+  for (const WorkoutSession& session : data.sessions) c.sessionDays.push_back(DayKey::key(session.startedAt, calendar));
   const StreakSummary streaks = Goals::streaks(data, c.index, now, calendar);
   std::optional<PlannedWorkout> next;
   if (!data.program.workouts.empty()) next = Workouts::next(data, now);
   const FoodTargets targets = Coach::targets(data.settings);
   const RowSources sources(c);
-  const DayLists lists = DayLists::of(data, calendar);
+  const DayLists lists = DayLists::of(data, c.sessionDays);
   SetTexts texts(c.arena);
 
   Node& snapshot = tree.root() = Node::object(c.arena);

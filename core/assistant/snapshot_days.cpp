@@ -61,10 +61,15 @@ DayStatus dayStatus(const std::string& dayKey, const AppData& data, const DayInd
 }
 
 DayLists DayLists::of(const AppData& data, const Calendar& calendar) {
+  std::vector<std::string> sessionDays;
+  sessionDays.reserve(data.sessions.size());
+  for (const WorkoutSession& session : data.sessions) sessionDays.push_back(DayKey::key(session.startedAt, calendar));
+  return of(data, sessionDays);
+}
+
+DayLists DayLists::of(const AppData& data, const std::vector<std::string>& sessionDays) {
   DayLists lists;
-  for (const WorkoutSession& session : data.sessions) {
-    lists.sessions[DayKey::key(session.startedAt, calendar)].push_back(&session);
-  }
+  for (std::size_t i = 0; i < data.sessions.size(); ++i) lists.sessions[sessionDays[i]].push_back(&data.sessions[i]);
   for (const FocusSession& session : data.focusSessions) lists.focusSessions[session.day].push_back(&session);
   return lists;
 }
@@ -102,7 +107,7 @@ Node entryOf(const DayStatus& status, const AppData& data, const std::map<std::s
              Date now, const Calendar& calendar, const std::vector<const WorkoutSession*>& sessions,
              const std::vector<const FocusSession*>& focusSessions, std::pmr::memory_resource& arena) {
   const DayRecord record = data.record(status.key);
-  Node entry = Node::object(arena);
+  Node entry = Node::object(arena, 24);
   entry.set("date", status.key);
   entry.set("goal_level_percent", status.percent());
   entry.set("goal_reached", status.progress() >= 0.9999);

@@ -53,6 +53,8 @@ struct DayLists {
   std::map<std::string, std::vector<const FocusSession*>, std::less<>> focusSessions;
 
   static DayLists of(const AppData& data, const Calendar& calendar);
+  // The same with the day key of each stored session given, in stored order.
+  static DayLists of(const AppData& data, const std::vector<std::string>& sessionDays);
 };
 
 // `day`, reading the day's sessions and focus sessions from `lists` (made of the same document).

@@ -32,15 +32,20 @@ std::string_view weightIs(const LoadMode& mode) {
   return "kg";
 }
 
-// A best set of one log entry, with its session's start.
+// A best set of one log entry, with the entry.
 struct Best {
-  Date startedAt;
+  const LiftLogEntry* logged;
   Workouts::BestSet set;
 };
 
+// The day key of the entry's session.
+std::string dayOf(const LiftLogEntry& logged, const Calendar& calendar) {
+  return logged.day ? *logged.day : DayKey::key(logged.startedAt, calendar);
+}
+
 Node bestObject(const Best& best, const ExerciseDefinition& definition, const Calendar& calendar, SetTexts& texts) {
-  Node entry = Node::object(texts.arena());
-  entry.set("date", DayKey::key(best.startedAt, calendar));
+  Node entry = Node::object(texts.arena(), 3);
+  entry.set("date", dayOf(*best.logged, calendar));
   entry.set("best_set", texts(best.set.set.weight, best.set.set.reps, &definition));
   entry.set("estimated_1rm_kg", oneDecimal(best.set.estimate));
   return entry;
@@ -56,6 +61,21 @@ std::vector<const WorkoutSession*> oldestFirst(const std::vector<WorkoutSession>
   return sorted;
 }
 
+// The lift logs, with the day keys of the sessions when given.
+std::map<std::string, std::vector<LiftLogEntry>, std::less<>> logsOf(const std::vector<WorkoutSession>& sessions,
+                                                                     const std::vector<std::string>* sessionDays) {
+  std::map<std::string, std::vector<LiftLogEntry>, std::less<>> logs;
+  for (const WorkoutSession* session : oldestFirst(sessions)) {
+    const std::string* day = sessionDays ? &(*sessionDays)[static_cast<std::size_t>(session - sessions.data())] : nullptr;
+    for (const SessionExercise& exercise : session->exercises) {
+      auto found = logs.find(exercise.exerciseID);
+      if (found == logs.end()) found = logs.emplace(exercise.exerciseID, std::vector<LiftLogEntry>{}).first;
+      found->second.push_back(LiftLogEntry{session->startedAt, &exercise, day});
+    }
+  }
+  return logs;
+}
+
 }  // namespace
 
 nlohmann::json exerciseDetails(const ExerciseDefinition& definition) {
@@ -65,7 +85,8 @@ nlohmann::json exerciseDetails(const ExerciseDefinition& definition) {
 Node exerciseDetails(const ExerciseDefinition& definition, std::pmr::memory_resource& arena) {
   Node secondary = Node::array(arena, definition.secondary.size());
   for (Muscle muscle : definition.secondary) secondary.push(Describe::muscleName(muscle));
-  Node entry = Node::object(arena);
+  // Room for the keys `exercise` adds to the details.
+  Node entry = Node::object(arena, 20);
   entry.set("exercise_id", definition.id);
   entry.set("name", Describe::sentenceCase(definition.name));
   entry.set("primary_muscle", Describe::muscleName(definition.primary));
@@ -85,7 +106,7 @@ nlohmann::json libraryEntry(const ExerciseDefinition& definition) {
 }
 
 Node libraryEntry(const ExerciseDefinition& definition, std::pmr::memory_resource& arena) {
-  Node entry = Node::object(arena);
+  Node entry = Node::object(arena, 5);
   entry.set("exercise_id", definition.id);
   entry.set("name", Describe::sentenceCase(definition.name));
   entry.set("primary_muscle", Describe::muscleName(definition.primary));
@@ -95,15 +116,12 @@ Node libraryEntry(const ExerciseDefinition& definition, std::pmr::memory_resourc
 }
 
 std::map<std::string, std::vector<LiftLogEntry>, std::less<>> liftLogs(const std::vector<WorkoutSession>& sessions) {
-  std::map<std::string, std::vector<LiftLogEntry>, std::less<>> logs;
-  for (const WorkoutSession* session : oldestFirst(sessions)) {
-    for (const SessionExercise& exercise : session->exercises) {
-      auto found = logs.find(exercise.exerciseID);
-      if (found == logs.end()) found = logs.emplace(exercise.exerciseID, std::vector<LiftLogEntry>{}).first;
-      found->second.push_back(LiftLogEntry{session->startedAt, &exercise});
-    }
-  }
-  return logs;
+  return logsOf(sessions, nullptr);
+}
+
+std::map<std::string, std::vector<LiftLogEntry>, std::less<>> liftLogs(const std::vector<WorkoutSession>& sessions,
+                                                                       const std::vector<std::string>& sessionDays) {
+  return logsOf(sessions, &sessionDays);
 }
 
 std::optional<nlohmann::json> exercise(std::string_view exerciseID, const AppData& data, const Calendar& calendar,
@@ -145,13 +163,13 @@ Node exercise(const ExerciseDefinition& definition, const std::vector<LiftLogEnt
     for (const SessionSet& set : last.exercise->sets) {
       if (set.isDone()) sets.push(texts(set.weight, set.reps, &definition));
     }
-    entry.set("last_done", DayKey::key(last.startedAt, calendar));
+    entry.set("last_done", dayOf(last, calendar));
     entry.set("last_sets", sets);
   }
 
   std::vector<Best> bests;
   for (const LiftLogEntry& logged : log) {
-    if (auto best = Workouts::bestSet(*logged.exercise, bodyWeight)) bests.push_back(Best{logged.startedAt, *best});
+    if (auto best = Workouts::bestSet(*logged.exercise, bodyWeight)) bests.push_back(Best{&logged, std::move(*best)});
   }
   if (!bests.empty()) {
     const Best* top = &bests.front();
@@ -159,7 +177,7 @@ Node exercise(const ExerciseDefinition& definition, const std::vector<LiftLogEnt
       if (best.set.estimate > top->set.estimate) top = &best;  // equal estimates keep the earliest
     }
     entry.set("best_set", texts(top->set.set.weight, top->set.set.reps, &definition));
-    entry.set("best_set_date", DayKey::key(top->startedAt, calendar));
+    entry.set("best_set_date", dayOf(*top->logged, calendar));
     entry.set("estimated_1rm_kg", oneDecimal(top->set.estimate));
   }
   constexpr std::size_t kHistory = 12;

@@ -38,10 +38,12 @@ Node exerciseDetails(const ExerciseDefinition& definition, std::pmr::memory_reso
 nlohmann::json libraryEntry(const ExerciseDefinition& definition);
 Node libraryEntry(const ExerciseDefinition& definition, std::pmr::memory_resource& arena);
 
-// One appearance of a lift in a finished session: the session's start and its entry of the lift.
+// One appearance of a lift in a finished session: the session's start and its entry of the lift,
+// and the day key of the start when it was gathered with the log.
 struct LiftLogEntry {
   Date startedAt;
   const SessionExercise* exercise = nullptr;
+  const std::string* day = nullptr;
 };
 
 // The log of every lift of the sessions, under its id: the sessions taken by ascending start
@@ -49,6 +51,10 @@ struct LiftLogEntry {
 // in a session gives two entries, one with no done set still gives one). Gathered in one walk;
 // the entries point into `sessions`, which must outlive them.
 std::map<std::string, std::vector<LiftLogEntry>, std::less<>> liftLogs(const std::vector<WorkoutSession>& sessions);
+// The same, each entry with the day key of its session from `sessionDays` (one per session, in
+// stored order), which must outlive the entries too.
+std::map<std::string, std::vector<LiftLogEntry>, std::less<>> liftLogs(const std::vector<WorkoutSession>& sessions,
+                                                                       const std::vector<std::string>& sessionDays);
 
 // The entry of the lift whose catalogue id is `exerciseID`; none for an id the catalogue does
 // not know. `exerciseDetails` with "rep_range" the tuned range; "tuning" ("rep_range",

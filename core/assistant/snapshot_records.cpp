@@ -14,7 +14,7 @@ nlohmann::json taskRow(const TaskRow& row) {
 }
 
 Node taskRow(const TaskRow& row, std::pmr::memory_resource& arena) {
-  Node entry = Node::object(arena);
+  Node entry = Node::object(arena, 7);
   entry.set("title", row.title);
   entry.set("spent_minutes", rounded(row.spent));
   entry.set("done", row.isDone);
@@ -33,7 +33,7 @@ nlohmann::json meal(const Meal& meal, const Calendar& calendar) {
 
 Node meal(const Meal& meal, const Calendar& calendar, std::pmr::memory_resource& arena) {
   DateComponents parts = calendar.components(meal.at);
-  Node entry = Node::object(arena);
+  Node entry = Node::object(arena, 9);
   entry.set("id", meal.id);
   entry.set("date", meal.day);
   entry.set("time", Describe::clockOfDouble(parts.hour * 60 + parts.minute));
@@ -51,7 +51,7 @@ nlohmann::json focusSession(const FocusSession& session, const Formatter& format
 }
 
 Node focusSession(const FocusSession& session, const Formatter& formatter, Date now, std::pmr::memory_resource& arena) {
-  Node entry = Node::object(arena);
+  Node entry = Node::object(arena, 11);
   entry.set("id", session.id);
   entry.set("date", session.day);
   entry.set("title", session.title);

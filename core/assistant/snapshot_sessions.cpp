@@ -14,21 +14,22 @@ namespace kova::Snapshot {
 nlohmann::json session(const WorkoutSession& session, const AppData& data, const Formatter& formatter,
                        const Calendar& calendar) {
   SetTexts texts;
-  return Snapshot::session(session, Workouts::summary(session, data), formatter, calendar, texts);
+  return Snapshot::session(session, Workouts::summary(session, data), DayKey::key(session.startedAt, calendar),
+                           formatter, texts);
 }
 
-Node session(const WorkoutSession& session, const SessionSummary& summary, const Formatter& formatter,
-             const Calendar& calendar, SetTexts& texts) {
+Node session(const WorkoutSession& session, const SessionSummary& summary, const std::string& dayKey,
+             const Formatter& formatter, SetTexts& texts) {
   std::pmr::memory_resource& arena = texts.arena();
   Node records = Node::array(arena, summary.records.size());
   for (const LiftRecord& record : summary.records) records.push(record.name + ": " + record.text);
   Node exercises = Node::array(arena, session.exercises.size());
   for (const SessionExercise& exercise : session.exercises) exercises.push(sessionExercise(exercise, texts));
 
-  Node entry = Node::object(arena);
+  Node entry = Node::object(arena, 11);
   entry.set("id", unicode::toLower(session.id));
   entry.set("workout_id", session.workoutID.value_or(""));
-  entry.set("date", DayKey::key(session.startedAt, calendar));
+  entry.set("date", dayKey);
   entry.set("started_at", formatter(session.startedAt));
   entry.set("name", session.name);
   entry.set("duration_minutes", summary.minutes);
@@ -51,7 +52,7 @@ Node sessionExercise(const SessionExercise& exercise, SetTexts& texts) {
   for (const SessionSet& set : exercise.sets) {
     if (set.isDone()) sets.push(texts(set.weight, set.reps, definition));
   }
-  Node entry = Node::object(texts.arena());
+  Node entry = Node::object(texts.arena(), 3);
   entry.set("exercise_id", exercise.exerciseID);
   entry.set("name", definition ? texts.name(*definition) : Node::text(exercise.exerciseID, texts.arena()));
   entry.set("sets", sets);

@@ -59,10 +59,11 @@ Node Node::array(std::pmr::memory_resource& arena, std::size_t room) {
   return n;
 }
 
-Node Node::object(std::pmr::memory_resource& arena) {
+Node Node::object(std::pmr::memory_resource& arena, std::size_t room) {
   Node n;
   n.kind_ = Kind::object;
   n.scalar_.members = std::pmr::polymorphic_allocator<>(&arena).new_object<Members>();
+  n.scalar_.members->reserve(room);
   return n;
 }
 
@@ -98,7 +99,7 @@ std::pmr::memory_resource& Node::arena() const {
 
 void Node::push(Node value) { scalar_.elements->push_back(value); }
 
-Node& Node::set(std::string_view key, Node value) {
+Node& Node::setKey(std::string_view key, Node value) {
   Members& members = *scalar_.members;
   // Members are mostly set in ascending key order or close to it: look at the end first.
   auto it = members.end();
@@ -109,7 +110,7 @@ Node& Node::set(std::string_view key, Node value) {
     it->value = value;
     return it->value;
   }
-  return members.insert(it, Entry{text(key, arena()).asText(), value})->value;
+  return members.insert(it, Entry{key, value})->value;
 }
 
 Tree::Tree() : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>(kFirstBlock)) {}

@@ -30,6 +30,10 @@ namespace kova::Snapshot {
 
 class Node {
  public:
+  // The room an object has for members when made, unless told: most objects of a snapshot have
+  // no more, and the larger ones are made with the room they need.
+  static constexpr std::size_t kObjectRoom = 4;
+
   enum class Kind : uint8_t { null, boolean, integer, unsignedInteger, real, text, array, object };
   // One member of an object: its key (in the arena) and its value.
   struct Entry;
@@ -42,9 +46,10 @@ class Node {
   static Node real(double d);
   // A text copied into the arena.
   static Node text(std::string_view s, std::pmr::memory_resource& arena);
-  // An empty array with room for `room` elements, and an empty object, in the arena.
+  // An empty array with room for `room` elements, and an empty object with room for `room`
+  // members, in the arena.
   static Node array(std::pmr::memory_resource& arena, std::size_t room = 0);
-  static Node object(std::pmr::memory_resource& arena);
+  static Node object(std::pmr::memory_resource& arena, std::size_t room = kObjectRoom);
   // A value of a plain C++ type, as nlohmann::json would take it: bool, a signed integer type
   // (integer), an unsigned one (unsigned integer), a floating-point type (real), a text, a
   // vector of texts (an array of texts), or a node as it is.
@@ -78,11 +83,20 @@ class Node {
     push(of(value, arena()));
   }
   // Sets the key of an object to the value (converted as by `of`), replacing the value it had.
-  // Returns the value as stored.
-  Node& set(std::string_view key, Node value);
+  // Returns the value as stored. The key is copied into the arena, but for a string literal,
+  // which outlives every tree and is kept where it stands.
+  Node& set(std::string_view key, Node value) { return setKey(text(key, arena()).asText(), value); }
   template <class T>
   Node& set(std::string_view key, const T& value) {
     return set(key, of(value, arena()));
+  }
+  template <std::size_t N>
+  Node& set(const char (&literal)[N], Node value) {
+    return setKey(std::string_view(literal, N - 1), value);
+  }
+  template <std::size_t N, class T>
+  Node& set(const char (&literal)[N], const T& value) {
+    return setKey(std::string_view(literal, N - 1), of(value, arena()));
   }
 
   // The arena of an array or object; undefined for any other kind.
@@ -103,6 +117,8 @@ class Node {
   };
 
   static Node scalar(Kind kind, Scalar value);
+  // `set` with a key that lives as long as the tree.
+  Node& setKey(std::string_view key, Node value);
 
   Kind kind_ = Kind::null;
   std::size_t textSize_ = 0;

@@ -34,11 +34,19 @@ TEST(SnapshotTree, ObjectsKeepKeysSortedAndOnce) {
   for (const char* key : {"b", "a_b", "\xC3\xA9", "a", "ab", "B", "a"}) object.set(key, std::string(key) + "!");
   object.set("b", 2);
   EXPECT_EQ(textOf(object), R"({"B":"B!","a":"a!","a_b":"a_b!","ab":"ab!","b":2,"é":"é!"})");
-  EXPECT_EQ(object.size(), 6u);
+  EXPECT_EQ(object.size(), 6u);  // more than the room an object is made with
   ASSERT_NE(object.find("ab"), nullptr);
   EXPECT_EQ(object.find("ab")->asText(), "ab!");
   EXPECT_EQ(object.find("c"), nullptr);
   EXPECT_EQ(Node::integer(1).find("a"), nullptr);
+
+  // A key that is not a literal is copied: changing its text afterwards changes nothing.
+  std::string made = "zz";
+  object.set(made, 3);
+  made = "aa";
+  EXPECT_NE(object.find("zz"), nullptr);
+  EXPECT_EQ(object.find("aa"), nullptr);
+  EXPECT_NE(textOf(object).find(R"("zz":3,"é")"), std::string::npos);
 
   // The same keys in a nlohmann object give the same text.
   json same = object;
