@@ -192,8 +192,8 @@ std::vector<std::string> dayKeys(const Context& c) {
   return newest;
 }
 
-Node daysList(const Context& c, const RowSources& sources, const DayLists& lists) {
-  const std::vector<std::string> keys = dayKeys(c);
+Node daysList(const Context& c, const RowSources& sources, const std::vector<std::string>& keys,
+              const DayLists& lists) {
   Node days = Node::array(c.arena, keys.size());
   for (const std::string& key : keys) {
     Node entry = day(dayStatus(key, c.data, c.index, c.calendar), c.data, c.totals, c.now, c.calendar, lists, c.arena);
@@ -347,7 +347,10 @@ Tree build(const AppData& data, const std::optional<Focus>& focus, const std::op
   if (!data.program.workouts.empty()) next = Workouts::next(data, now);
   const FoodTargets targets = Coach::targets(data.settings);
   const RowSources sources(c);
-  const DayLists lists = DayLists::of(data, c.sessionDays);
+  // "today" and "days" read the sessions and focus sessions of their days only: from the oldest
+  // listed day on.
+  const std::vector<std::string> listedDays = dayKeys(c);
+  const DayLists lists = DayLists::of(data, c.sessionDays, listedDays.back());
   SetTexts texts(c.arena);
 
   Node& snapshot = tree.root() = Node::object(c.arena);
@@ -363,7 +366,7 @@ Tree build(const AppData& data, const std::optional<Focus>& focus, const std::op
   if (data.activeSession) snapshot.set("active_workout", activeWorkout(*data.activeSession, rest, data, now, c.arena));
   snapshot.set("variro", variro(data, c.formatter, now, calendar, c.arena));
   snapshot.set("program", programObject(data, next, c.arena));
-  snapshot.set("days", daysList(c, sources, lists));
+  snapshot.set("days", daysList(c, sources, listedDays, lists));
   snapshot.set("upcoming", upcomingList(c, sources));
   snapshot.set("later_tasks", laterTasks(c));
   snapshot.set("focus_sessions", focusSessions(c));

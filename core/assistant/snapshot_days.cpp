@@ -67,10 +67,14 @@ DayLists DayLists::of(const AppData& data, const Calendar& calendar) {
   return of(data, sessionDays);
 }
 
-DayLists DayLists::of(const AppData& data, const std::vector<std::string>& sessionDays) {
+DayLists DayLists::of(const AppData& data, const std::vector<std::string>& sessionDays, std::string_view since) {
   DayLists lists;
-  for (std::size_t i = 0; i < data.sessions.size(); ++i) lists.sessions[sessionDays[i]].push_back(&data.sessions[i]);
-  for (const FocusSession& session : data.focusSessions) lists.focusSessions[session.day].push_back(&session);
+  for (std::size_t i = 0; i < data.sessions.size(); ++i) {
+    if (sessionDays[i] >= since) lists.sessions[sessionDays[i]].push_back(&data.sessions[i]);
+  }
+  for (const FocusSession& session : data.focusSessions) {
+    if (session.day >= since) lists.focusSessions[session.day].push_back(&session);
+  }
   return lists;
 }
 

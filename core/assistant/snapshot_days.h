@@ -12,6 +12,7 @@
 #include <map>
 #include <memory_resource>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -53,8 +54,9 @@ struct DayLists {
   std::map<std::string, std::vector<const FocusSession*>, std::less<>> focusSessions;
 
   static DayLists of(const AppData& data, const Calendar& calendar);
-  // The same with the day key of each stored session given, in stored order.
-  static DayLists of(const AppData& data, const std::vector<std::string>& sessionDays);
+  // The same with the day key of each stored session given, in stored order, and only the days
+  // on or after `since`.
+  static DayLists of(const AppData& data, const std::vector<std::string>& sessionDays, std::string_view since = {});
 };
 
 // `day`, reading the day's sessions and focus sessions from `lists` (made of the same document).
