@@ -16,7 +16,16 @@ namespace {
 // dozen allocations.
 constexpr std::size_t kFirstBlock = 64 * 1024;
 
-bool keyBefore(const Node::Entry& entry, std::string_view key) { return entry.key < key; }
+// Whether `a` sorts before `b`, bytes compared as unsigned characters. The keys of one object
+// mostly differ in their first byte, which is looked at before the rest.
+bool before(std::string_view a, std::string_view b) {
+  if (!a.empty() && !b.empty() && a.front() != b.front()) {
+    return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front());
+  }
+  return a < b;
+}
+
+bool keyBefore(const Node::Entry& entry, std::string_view key) { return before(entry.key, key); }
 
 }  // namespace
 
@@ -103,7 +112,7 @@ Node& Node::setKey(std::string_view key, Node value) {
   Members& members = *scalar_.members;
   // Members are mostly set in ascending key order or close to it: look at the end first.
   auto it = members.end();
-  if (!members.empty() && !(members.back().key < key)) {
+  if (!members.empty() && !before(members.back().key, key)) {
     it = std::lower_bound(members.begin(), members.end(), key, keyBefore);
   }
   if (it != members.end() && it->key == key) {
