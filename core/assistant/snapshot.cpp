@@ -72,7 +72,7 @@ struct RowSources {
 
   explicit RowSources(const Context& c) {
     recent.settings = c.data.settings;
-    std::set<std::string_view> named;
+    std::unordered_set<std::string_view> named;
     for (const FocusSession& session : c.data.focusSessions) {
       if (session.day >= c.historyStart || session.isOpen()) {
         recent.focusSessions.push_back(session);

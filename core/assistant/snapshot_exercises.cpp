@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <unordered_map>
 #include <utility>
 
 #include "core/assistant/snapshot_orders.h"
@@ -64,15 +65,16 @@ std::vector<const WorkoutSession*> oldestFirst(const std::vector<WorkoutSession>
 // The lift logs, with the day keys of the sessions when given.
 std::map<std::string, std::vector<LiftLogEntry>, std::less<>> logsOf(const std::vector<WorkoutSession>& sessions,
                                                                      const std::vector<std::string>* sessionDays) {
-  std::map<std::string, std::vector<LiftLogEntry>, std::less<>> logs;
+  // Every entry finds its lift's log through a hashed index; the few logs go into the map at the end.
+  std::unordered_map<std::string_view, std::vector<LiftLogEntry>> byID;
   for (const WorkoutSession* session : oldestFirst(sessions)) {
     const std::string* day = sessionDays ? &(*sessionDays)[static_cast<std::size_t>(session - sessions.data())] : nullptr;
     for (const SessionExercise& exercise : session->exercises) {
-      auto found = logs.find(exercise.exerciseID);
-      if (found == logs.end()) found = logs.emplace(exercise.exerciseID, std::vector<LiftLogEntry>{}).first;
-      found->second.push_back(LiftLogEntry{session->startedAt, &exercise, day});
+      byID[exercise.exerciseID].push_back(LiftLogEntry{session->startedAt, &exercise, day});
     }
   }
+  std::map<std::string, std::vector<LiftLogEntry>, std::less<>> logs;
+  for (auto& [id, log] : byID) logs.emplace(id, std::move(log));
   return logs;
 }
 
