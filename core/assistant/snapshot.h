@@ -3,6 +3,7 @@
 //
 // The object is a `Tree` (snapshot_tree): all of its values in one arena, built with few
 // allocations and freed at once; it converts to a nlohmann::json for readers that want one.
+//
 // `build` only reads the document; every call makes a new object and nothing is cached between
 // calls. Every day key, weekday, clock and date-time text in it is taken in the calendar given.
 // Integers and reals are distinct kinds in it: a value the snapshot calls real stays a real even
