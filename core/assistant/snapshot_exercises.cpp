@@ -33,10 +33,12 @@ std::string_view weightIs(const LoadMode& mode) {
   return "kg";
 }
 
-// A best set of one log entry, with the entry.
+// The best set of one log entry, with the entry.
 struct Best {
   const LiftLogEntry* logged;
-  Workouts::BestSet set;
+  Workouts::BestSetAt at;
+
+  const SessionSet& set() const { return logged->exercise->sets[at.index]; }
 };
 
 // The day key of the entry's session.
@@ -47,8 +49,8 @@ std::string dayOf(const LiftLogEntry& logged, const Calendar& calendar) {
 Node bestObject(const Best& best, const ExerciseDefinition& definition, const Calendar& calendar, SetTexts& texts) {
   Node entry = Node::object(texts.arena(), 3);
   entry.set("date", dayOf(*best.logged, calendar));
-  entry.set("best_set", texts(best.set.set.weight, best.set.set.reps, &definition));
-  entry.set("estimated_1rm_kg", oneDecimal(best.set.estimate));
+  entry.set("best_set", texts(best.set().weight, best.set().reps, &definition));
+  entry.set("estimated_1rm_kg", oneDecimal(best.at.estimate));
   return entry;
 }
 
@@ -171,16 +173,16 @@ Node exercise(const ExerciseDefinition& definition, const std::vector<LiftLogEnt
 
   std::vector<Best> bests;
   for (const LiftLogEntry& logged : log) {
-    if (auto best = Workouts::bestSet(*logged.exercise, bodyWeight)) bests.push_back(Best{&logged, std::move(*best)});
+    if (auto best = Workouts::bestSetAt(*logged.exercise, &definition, bodyWeight)) bests.push_back(Best{&logged, *best});
   }
   if (!bests.empty()) {
     const Best* top = &bests.front();
     for (const Best& best : bests) {
-      if (best.set.estimate > top->set.estimate) top = &best;  // equal estimates keep the earliest
+      if (best.at.estimate > top->at.estimate) top = &best;  // equal estimates keep the earliest
     }
-    entry.set("best_set", texts(top->set.set.weight, top->set.set.reps, &definition));
+    entry.set("best_set", texts(top->set().weight, top->set().reps, &definition));
     entry.set("best_set_date", dayOf(*top->logged, calendar));
-    entry.set("estimated_1rm_kg", oneDecimal(top->set.estimate));
+    entry.set("estimated_1rm_kg", oneDecimal(top->at.estimate));
   }
   constexpr std::size_t kHistory = 12;
   Node history = Node::array(arena, std::min(bests.size(), kHistory));

@@ -76,6 +76,13 @@ std::optional<BestSet> bestSet(const SessionExercise& exercise, double bodyWeigh
   return BestSet{exercise.sets[found->first], found->second};
 }
 
+std::optional<BestSetAt> bestSetAt(const SessionExercise& exercise, const ExerciseDefinition* definition,
+                                   double bodyWeight) {
+  const auto found = best(exercise, definition, bodyWeight);
+  if (!found) return std::nullopt;
+  return BestSetAt{found->first, found->second};
+}
+
 namespace {
 
 // A lift of the session being summed up, with the best estimate of the earlier sessions.

@@ -8,6 +8,7 @@
 // doubled), and a record must beat the earlier best by more than 0.05 %.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -73,6 +74,18 @@ struct BestSet {
 };
 // The done set with the highest estimate, the earliest of equal ones; none without a done set.
 std::optional<BestSet> bestSet(const SessionExercise& exercise, double bodyWeight);
+
+// Where `bestSet` finds its set: the set's index in `exercise.sets` and its estimate, with the
+// exercise's catalogue definition given (null for none) rather than looked up, for a caller that
+// reads many workouts of one exercise and refers to the set instead of copying it.
+struct BestSetAt {
+  std::size_t index = 0;
+  double estimate = 0;
+
+  bool operator==(const BestSetAt&) const = default;
+};
+std::optional<BestSetAt> bestSetAt(const SessionExercise& exercise, const ExerciseDefinition* definition,
+                                   double bodyWeight);
 
 // The summary of a finished session against the document's other sessions that started before
 // it (the session itself, by id, is left out when the document already holds it). The last
