@@ -99,8 +99,6 @@ const Node* Node::find(std::string_view key) const {
   return it != members.end() && it->key == key ? &it->value : nullptr;
 }
 
-Node* Node::find(std::string_view key) { return const_cast<Node*>(std::as_const(*this).find(key)); }
-
 std::pmr::memory_resource& Node::arena() const {
   return kind_ == Kind::array ? *scalar_.elements->get_allocator().resource()
                               : *scalar_.members->get_allocator().resource();

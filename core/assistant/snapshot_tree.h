@@ -35,7 +35,7 @@ class Node {
   static constexpr std::size_t kObjectRoom = 4;
 
   enum class Kind : uint8_t { null, boolean, integer, unsignedInteger, real, text, array, object };
-  // One member of an object: its key (in the arena) and its value.
+  // One member of an object: its key (in the arena, or a string literal) and its value.
   struct Entry;
 
   // Null.
@@ -57,9 +57,6 @@ class Node {
   static Node of(const T& value, std::pmr::memory_resource& arena);
 
   Kind kind() const { return kind_; }
-  bool isNull() const { return kind_ == Kind::null; }
-  bool isObject() const { return kind_ == Kind::object; }
-  bool isArray() const { return kind_ == Kind::array; }
   // The scalar of its kind; undefined for a node of another kind.
   bool asBoolean() const { return scalar_.b; }
   int64_t asInteger() const { return scalar_.i; }
@@ -74,7 +71,6 @@ class Node {
   bool empty() const { return size() == 0; }
   // The value under the key of an object; none when it is absent or the node is no object.
   const Node* find(std::string_view key) const;
-  Node* find(std::string_view key);
 
   // Appends to an array (the value converted as by `of`).
   void push(Node value);
