@@ -20,19 +20,27 @@
 //
 // The assistant's snapshot of the documents of the shared generator at four and eight years
 // (argument: years), the morning after their last day, in UTC: the whole object built and
-// written as text, as the app does before each answer; the reference is the document's own
-// encode. Goals: under half the encode time, and eight years at most 2.2 times four years.
+// written as text, as the app does before each answer. The two figures time their reference of
+// the same document in the same iterations, turn about, so that the machine's load weighs on
+// both alike, and report the ratio as a counter: the text against the document's own encode
+// ("per_encode"), the object against the document's decode ("per_decode", the decoded document's
+// release left out as in bench/decode_reference.h). Goals: both ratios under 1, and eight years
+// at most 2.2 times four years.
 //
-//   BM_Snapshot/<years>         `Snapshot::build` and `Snapshot::json`
-//   BM_SnapshotBuild/<years>    `Snapshot::build` alone
-//   BM_SnapshotEncode/<years>   reference: `AppData::encode` of the same document
+//   BM_Snapshot/<years>         `Snapshot::build` and `Snapshot::json` (the tree freed), beside
+//                               `AppData::encode`
+//   BM_SnapshotBuild/<years>    `Snapshot::build` alone (the tree freed), beside `AppData::decode`
+//   BM_SnapshotEncode/<years>   reference on its own: `AppData::encode` of the same document
+//   BM_SnapshotDecode/<years>   reference on its own: `AppData::decode` of the same document
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "bench/decode_reference.h"
 #include "bench/large_document.h"
 #include "core/assistant/apply_change.h"
 #include "core/assistant/change.h"
@@ -152,28 +160,51 @@ void BM_DocumentCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_DocumentCopy)->Unit(benchmark::kMillisecond);
 
+// Runs `timed` and then `reference` in every iteration; the iteration's time is that of `timed`,
+// and the counter `ratio` is the time of all `timed` runs over that of all `reference` runs. Each
+// returns what it made, so that releasing it is left out of its time.
+template <class Timed, class Reference>
+void timeBeside(benchmark::State& state, const char* ratio, Timed timed, Reference reference) {
+  using Clock = std::chrono::steady_clock;
+  std::chrono::duration<double> spent{0}, referenceSpent{0};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    {
+      auto made = timed();
+      benchmark::DoNotOptimize(made);
+    }
+    const auto middle = Clock::now();
+    auto made = reference();
+    const auto end = Clock::now();
+    benchmark::DoNotOptimize(made);
+    state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+    spent += middle - start;
+    referenceSpent += end - middle;
+  }
+  state.counters[ratio] = spent.count() / referenceSpent.count();
+}
+
 void BM_Snapshot(benchmark::State& state) {
   const bench::SizedDocument& sized = bench::sizedDocument(state.range(0));
   const Calendar utc = Calendar::utc();
   if (Snapshot::json(Snapshot::build(sized.document, std::nullopt, std::nullopt, sized.now, utc)) == "{}") {
     state.SkipWithError("the snapshot could not be written");
   }
-  for (auto _ : state) {
-    std::string text = Snapshot::json(Snapshot::build(sized.document, std::nullopt, std::nullopt, sized.now, utc));
-    benchmark::DoNotOptimize(text);
-  }
+  timeBeside(
+      state, "per_encode",
+      [&] { return Snapshot::json(Snapshot::build(sized.document, std::nullopt, std::nullopt, sized.now, utc)); },
+      [&] { return sized.document.encode(); });
 }
-BENCHMARK(BM_Snapshot)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Snapshot)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SnapshotBuild(benchmark::State& state) {
   const bench::SizedDocument& sized = bench::sizedDocument(state.range(0));
   const Calendar utc = Calendar::utc();
-  for (auto _ : state) {
-    nlohmann::json snapshot = Snapshot::build(sized.document, std::nullopt, std::nullopt, sized.now, utc);
-    benchmark::DoNotOptimize(snapshot);
-  }
+  timeBeside(
+      state, "per_decode", [&] { return Snapshot::build(sized.document, std::nullopt, std::nullopt, sized.now, utc); },
+      [&] { return AppData::decode(sized.text); });
 }
-BENCHMARK(BM_SnapshotBuild)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotBuild)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Reference: the same document's encode.
 void BM_SnapshotEncode(benchmark::State& state) {
@@ -184,6 +215,10 @@ void BM_SnapshotEncode(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SnapshotEncode)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// Reference: the same document's decode.
+void BM_SnapshotDecode(benchmark::State& state) { bench::timeDecode(state, bench::sizedDocument(state.range(0)).text); }
+BENCHMARK(BM_SnapshotDecode)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kova

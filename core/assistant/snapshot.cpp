@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 #include <map>
+#include <memory_resource>
 #include <set>
 #include <string_view>
 #include <unordered_set>
@@ -42,6 +43,7 @@ constexpr std::array<std::string_view, 7> shortWeekdays{"Sun", "Mon", "Tue", "We
 
 // What one call works from, made once.
 struct Context {
+  std::pmr::memory_resource& arena;  // of the snapshot's tree
   const AppData& data;
   Date now;
   const Calendar& calendar;
@@ -50,6 +52,7 @@ struct Context {
   std::string historyStart;  // the first day key inside the history
   std::string windowEnd;     // the last day key of "upcoming"
   DayIndex index;
+  std::vector<std::string> sessionDays;  // the day key of each stored session, in stored order
   std::map<std::string, NutritionTotals> totals;
 };
 
@@ -69,7 +72,7 @@ struct RowSources {
 
   explicit RowSources(const Context& c) {
     recent.settings = c.data.settings;
-    std::set<std::string_view> named;
+    std::unordered_set<std::string_view> named;
     for (const FocusSession& session : c.data.focusSessions) {
       if (session.day >= c.historyStart || session.isOpen()) {
         recent.focusSessions.push_back(session);
@@ -94,65 +97,71 @@ struct RowSources {
   }
 };
 
-nlohmann::json taskRows(const std::string& dayKey, const Context& c, const RowSources& sources) {
+Node taskRows(const std::string& dayKey, const Context& c, const RowSources& sources) {
   const std::vector<TaskRow> listed = sources.rows(dayKey, c);
-  nlohmann::json rows = arrayOf(listed.size());
-  for (const TaskRow& row : listed) rows.push_back(taskRow(row));
+  Node rows = Node::array(c.arena, listed.size());
+  for (const TaskRow& row : listed) rows.push(taskRow(row, c.arena));
   return rows;
 }
 
-nlohmann::json settingsObject(const AppData& data, const FoodTargets& targets) {
+Node settingsObject(const AppData& data, const FoodTargets& targets, std::pmr::memory_resource& arena) {
   const Settings& s = data.settings;
-  nlohmann::json setByHand = nlohmann::json::array();
+  Node setByHand = Node::array(arena);
   for (FoodTargets::Part part : FoodTargets::allParts) {
-    if (targets.setByHand.count(part)) setByHand.push_back(FoodTargets::text(part));
+    if (targets.setByHand.count(part)) setByHand.push(FoodTargets::text(part));
   }
-  nlohmann::json nutrition = {{"set_by_hand", std::move(setByHand)}, {"aim", targets.aim}, {"why", targets.reason}};
-  if (s.goalWeight) nutrition["goal_weight_kg"] = *s.goalWeight;
-  if (!targets.finding.empty()) nutrition["last_weekly_look"] = targets.finding;
-  if (s.coach && !s.calorieTarget) nutrition["looked_over_on"] = s.coach->reviewedOn;
+  Node nutrition = Node::object(arena);
+  nutrition.set("set_by_hand", setByHand);
+  nutrition.set("aim", targets.aim);
+  nutrition.set("why", targets.reason);
+  if (s.goalWeight) nutrition.set("goal_weight_kg", *s.goalWeight);
+  if (!targets.finding.empty()) nutrition.set("last_weekly_look", targets.finding);
+  if (s.coach && !s.calorieTarget) nutrition.set("looked_over_on", s.coach->reviewedOn);
 
-  nlohmann::json trainingDays = nlohmann::json::array();
+  Node trainingDays = Node::array(arena);
   for (int64_t weekday : weekdaysInOrder(s.trainingWeekdays)) {
-    if (auto key = weekdayKey(weekday)) trainingDays.push_back(*key);
+    if (auto key = weekdayKey(weekday)) trainingDays.push(*key);
   }
-  nlohmann::json object = nlohmann::json::object();
-  object["deep_work_goal_minutes"] = s.deepWorkGoalMinutes;
-  object["calorie_target"] = targets.calories;
-  object["protein_target_g"] = targets.protein;
-  object["carb_target_g"] = targets.carbs;
-  object["fat_target_g"] = targets.fat;
-  object["nutrition_targets_set"] = !targets.setByHand.empty();
-  object["nutrition_targets"] = std::move(nutrition);
-  object["bedtime_goal"] = Describe::clockOfDouble(static_cast<double>(s.bedtimeMinutes));
-  object["bodyweight_kg"] = s.bodyweight;
-  object["session_minutes"] = s.sessionMinutes;
-  object["training_days"] = std::move(trainingDays);
-  object["claude_can_change"] = s.claudeCanChange;
+  Node object = Node::object(arena);
+  object.set("deep_work_goal_minutes", s.deepWorkGoalMinutes);
+  object.set("calorie_target", targets.calories);
+  object.set("protein_target_g", targets.protein);
+  object.set("carb_target_g", targets.carbs);
+  object.set("fat_target_g", targets.fat);
+  object.set("nutrition_targets_set", !targets.setByHand.empty());
+  object.set("nutrition_targets", nutrition);
+  object.set("bedtime_goal", Describe::clockOfDouble(static_cast<double>(s.bedtimeMinutes)));
+  object.set("bodyweight_kg", s.bodyweight);
+  object.set("session_minutes", s.sessionMinutes);
+  object.set("training_days", trainingDays);
+  object.set("claude_can_change", s.claudeCanChange);
   return object;
 }
 
-nlohmann::json focusObject(const Focus& focus) {
-  nlohmann::json object = {{"screen", focus.screen}};
-  if (focus.subject) object["subject"] = *focus.subject;
-  if (focus.exerciseID) object["exercise_id"] = *focus.exerciseID;
-  if (focus.note) object["note"] = *focus.note;
+Node focusObject(const Focus& focus, std::pmr::memory_resource& arena) {
+  Node object = Node::object(arena);
+  object.set("screen", focus.screen);
+  if (focus.subject) object.set("subject", *focus.subject);
+  if (focus.exerciseID) object.set("exercise_id", *focus.exerciseID);
+  if (focus.note) object.set("note", *focus.note);
   return object;
 }
 
-nlohmann::json programObject(const AppData& data, const std::optional<PlannedWorkout>& next) {
-  nlohmann::json weekdays = nlohmann::json::array();
+Node programObject(const AppData& data, const std::optional<PlannedWorkout>& next, std::pmr::memory_resource& arena) {
+  Node weekdays = Node::array(arena);
   for (int64_t weekday : weekdaysInOrder(data.settings.trainingWeekdays)) {
-    if (weekday >= 1) weekdays.push_back(shortWeekdays[static_cast<std::size_t>((weekday - 1) % 7)]);
+    if (weekday >= 1) weekdays.push(shortWeekdays[static_cast<std::size_t>((weekday - 1) % 7)]);
   }
-  nlohmann::json workouts = nlohmann::json::array();
+  Node workouts = Node::array(arena, data.program.workouts.size());
   for (std::size_t i = 0; i < data.program.workouts.size(); ++i) {
-    workouts.push_back(programWorkout(static_cast<int64_t>(i), data.program.workouts[i], data));
+    workouts.push(programWorkout(static_cast<int64_t>(i), data.program.workouts[i], data, arena));
   }
-  return {{"split", data.program.splitName},
-          {"training_weekdays", std::move(weekdays)},
-          {"next_workout", next ? next->workout.name : std::string()},
-          {"workouts", std::move(workouts)}};
+  Node object = Node::object(arena);
+  object.set("split", data.program.splitName);
+  object.set("training_weekdays", weekdays);
+  object.set("next_workout", next ? next->workout.name : std::string());
+  object.set("workouts", workouts);
+  return object;
 }
 
 // The keys of the map up to `today`, newest first, at most `dayLimit` of them.
@@ -183,102 +192,103 @@ std::vector<std::string> dayKeys(const Context& c) {
   return newest;
 }
 
-nlohmann::json daysList(const Context& c, const RowSources& sources) {
-  const DayLists lists = DayLists::of(c.data, c.calendar);
-  const std::vector<std::string> keys = dayKeys(c);
-  nlohmann::json days = arrayOf(keys.size());
+Node daysList(const Context& c, const RowSources& sources, const std::vector<std::string>& keys,
+              const DayLists& lists) {
+  Node days = Node::array(c.arena, keys.size());
   for (const std::string& key : keys) {
-    nlohmann::json entry = day(dayStatus(key, c.data, c.index, c.calendar), c.data, c.totals, c.now, c.calendar, lists);
+    Node entry = day(dayStatus(key, c.data, c.index, c.calendar), c.data, c.totals, c.now, c.calendar, lists, c.arena);
     if (key >= c.historyStart) {
-      nlohmann::json rows = taskRows(key, c, sources);
-      if (!rows.empty()) entry["tasks"] = std::move(rows);
+      Node rows = taskRows(key, c, sources);
+      if (!rows.empty()) entry.set("tasks", rows);
     }
-    days.push_back(std::move(entry));
+    days.push(entry);
   }
   return days;
 }
 
-nlohmann::json todayObject(const Context& c, const RowSources& sources, const StreakSummary& streaks,
-                           const std::optional<PlannedWorkout>& next) {
-  nlohmann::json entry = day(dayStatus(c.today, c.data, c.index, c.calendar), c.data, c.totals, c.now, c.calendar);
-  entry["streak_days"] = streaks.current;
-  entry["best_streak_days"] = streaks.best;
-  if (next) entry["next_workout"] = next->workout.name;
-  entry["tasks"] = taskRows(c.today, c, sources);
-  nlohmann::json meals = nlohmann::json::array();
-  for (const Meal& m : Nutrition::meals(c.today, c.data)) meals.push_back(meal(m, c.calendar));
-  entry["meals"] = std::move(meals);
+Node todayObject(const Context& c, const RowSources& sources, const StreakSummary& streaks,
+                 const std::optional<PlannedWorkout>& next, const DayLists& lists) {
+  Node entry =
+      day(dayStatus(c.today, c.data, c.index, c.calendar), c.data, c.totals, c.now, c.calendar, lists, c.arena);
+  entry.set("streak_days", streaks.current);
+  entry.set("best_streak_days", streaks.best);
+  if (next) entry.set("next_workout", next->workout.name);
+  entry.set("tasks", taskRows(c.today, c, sources));
+  const std::vector<Meal> todays = Nutrition::meals(c.today, c.data);
+  Node meals = Node::array(c.arena, todays.size());
+  for (const Meal& m : todays) meals.push(meal(m, c.calendar, c.arena));
+  entry.set("meals", meals);
   return entry;
 }
 
-nlohmann::json upcomingList(const Context& c, const RowSources& sources) {
-  nlohmann::json upcoming = arrayOf(static_cast<std::size_t>(upcomingDays));
+Node upcomingList(const Context& c, const RowSources& sources) {
+  Node upcoming = Node::array(c.arena, static_cast<std::size_t>(upcomingDays));
   for (int64_t i = 0; i < upcomingDays; ++i) {
     const std::string key = DayKey::key(DayKey::adding(i, c.now, c.calendar), c.calendar);
     const DayGoals goals = Goals::dayGoals(key, c.data, c.calendar);
-    nlohmann::json entry = nlohmann::json::object();
-    entry["date"] = key;
-    entry["deep_work_goal_minutes"] = goals.deepWorkMinutes;
-    entry["training_planned"] = goals.training;
+    Node entry = Node::object(c.arena, 8);
+    entry.set("date", key);
+    entry.set("deep_work_goal_minutes", goals.deepWorkMinutes);
+    entry.set("training_planned", goals.training);
     addPlan(key, dayStatus(key, c.data, c.index, c.calendar), c.data, c.calendar, entry);
-    entry["tasks"] = taskRows(key, c, sources);
-    upcoming.push_back(std::move(entry));
+    entry.set("tasks", taskRows(key, c, sources));
+    upcoming.push(entry);
   }
   return upcoming;
 }
 
-nlohmann::json laterTasks(const Context& c) {
+Node laterTasks(const Context& c) {
   std::vector<const DayTask*> later;
   for (const DayTask& task : c.data.tasks) {
     if (task.day > c.windowEnd) later.push_back(&task);
   }
   std::stable_sort(later.begin(), later.end(), [](const DayTask* a, const DayTask* b) { return earlierTask(*a, *b); });
-  nlohmann::json list = nlohmann::json::array();
+  Node list = Node::array(c.arena, std::min(later.size(), laterTaskLimit));
   for (std::size_t i = 0; i < later.size() && i < laterTaskLimit; ++i) {
-    nlohmann::json entry = nlohmann::json::object();
-    entry["id"] = later[i]->id;
-    entry["title"] = later[i]->title;
-    entry["date"] = later[i]->day;
-    list.push_back(std::move(entry));
+    Node entry = Node::object(c.arena);
+    entry.set("id", later[i]->id);
+    entry.set("title", later[i]->title);
+    entry.set("date", later[i]->day);
+    list.push(entry);
   }
   return list;
 }
 
-nlohmann::json focusSessions(const Context& c) {
+Node focusSessions(const Context& c) {
   std::vector<const FocusSession*> recent;
   for (const FocusSession& session : c.data.focusSessions) {
     if (session.day >= c.historyStart) recent.push_back(&session);
   }
   std::stable_sort(recent.begin(), recent.end(),
                    [](const FocusSession* a, const FocusSession* b) { return newerFocusSession(*a, *b); });
-  nlohmann::json list = arrayOf(recent.size());
-  for (const FocusSession* session : recent) list.push_back(focusSession(*session, c.formatter, c.now));
+  Node list = Node::array(c.arena, recent.size());
+  for (const FocusSession* session : recent) list.push(focusSession(*session, c.formatter, c.now, c.arena));
   return list;
 }
 
-nlohmann::json mealsList(const Context& c) {
+Node mealsList(const Context& c) {
   std::vector<const Meal*> recent;
   for (const Meal& m : c.data.meals) {
     if (m.day >= c.historyStart) recent.push_back(&m);
   }
   std::stable_sort(recent.begin(), recent.end(), [](const Meal* a, const Meal* b) { return newerMeal(*a, *b); });
-  nlohmann::json list = arrayOf(recent.size());
-  for (const Meal* m : recent) list.push_back(meal(*m, c.calendar));
+  Node list = Node::array(c.arena, recent.size());
+  for (const Meal* m : recent) list.push(meal(*m, c.calendar, c.arena));
   return list;
 }
 
-nlohmann::json sessionsList(const Context& c, SetTexts& texts) {
+Node sessionsList(const Context& c, SetTexts& texts) {
   const std::vector<SessionSummary> summaries = Workouts::summaries(c.data);
   std::vector<std::size_t> newest(c.data.sessions.size());
   for (std::size_t i = 0; i < newest.size(); ++i) newest[i] = i;
   std::stable_sort(newest.begin(), newest.end(),
                    [&](std::size_t a, std::size_t b) { return newerSession(c.data.sessions[a], c.data.sessions[b]); });
-  nlohmann::json list = arrayOf(newest.size());
-  for (std::size_t i : newest) list.push_back(session(c.data.sessions[i], summaries[i], c.formatter, c.calendar, texts));
+  Node list = Node::array(c.arena, newest.size());
+  for (std::size_t i : newest) list.push(session(c.data.sessions[i], summaries[i], c.sessionDays[i], c.formatter, texts));
   return list;
 }
 
-nlohmann::json exercisesList(const Context& c, SetTexts& texts) {
+Node exercisesList(const Context& c, SetTexts& texts) {
   std::vector<std::string_view> ids;
   std::unordered_set<std::string_view> seen;
   const auto add = [&](std::string_view id) {
@@ -298,16 +308,16 @@ nlohmann::json exercisesList(const Context& c, SetTexts& texts) {
   for (std::string_view id : ids) {
     if (ExerciseLibrary::definition(id) != nullptr) known.emplace(id);
   }
-  const auto logs = liftLogs(c.data.sessions);
+  const auto logs = liftLogs(c.data.sessions, c.sessionDays);
   const auto prescribed = Workouts::prescribeEach(known, 3, c.data, c.now, c.calendar);
   const std::vector<LiftLogEntry> none;
-  nlohmann::json list = arrayOf(known.size());
+  Node list = Node::array(c.arena, known.size());
   for (std::string_view id : ids) {
     const ExerciseDefinition* definition = ExerciseLibrary::definition(id);
     if (definition == nullptr) continue;
     const auto log = logs.find(id);
     const auto next = prescribed.find(id);
-    list.push_back(exercise(*definition, log != logs.end() ? log->second : none,
+    list.push(exercise(*definition, log != logs.end() ? log->second : none,
                             next != prescribed.end() ? std::optional<SessionExercise>(next->second) : std::nullopt,
                             c.data, c.calendar, c.data.settings.bodyweight, texts));
   }
@@ -316,9 +326,11 @@ nlohmann::json exercisesList(const Context& c, SetTexts& texts) {
 
 }  // namespace
 
-nlohmann::json build(const AppData& data, const std::optional<Focus>& focus, const std::optional<RestState>& rest,
-                     Date now, const Calendar& calendar) {
-  Context c{data,
+Tree build(const AppData& data, const std::optional<Focus>& focus, const std::optional<RestState>& rest, Date now,
+           const Calendar& calendar) {
+  Tree tree;
+  Context c{tree.arena(),
+            data,
             now,
             calendar,
             Formatter(calendar),
@@ -326,41 +338,59 @@ nlohmann::json build(const AppData& data, const std::optional<Focus>& focus, con
             DayKey::key(DayKey::adding(-historyDays, now, calendar), calendar),
             DayKey::key(DayKey::adding(upcomingDays - 1, now, calendar), calendar),
             Goals::dayIndex(data, now, calendar),
+            {},
             Nutrition::totalsByDay(data)};
+  c.sessionDays.reserve(data.sessions.size());
+  for (const WorkoutSession& session : data.sessions) c.sessionDays.push_back(DayKey::key(session.startedAt, calendar));
   const StreakSummary streaks = Goals::streaks(data, c.index, now, calendar);
   std::optional<PlannedWorkout> next;
   if (!data.program.workouts.empty()) next = Workouts::next(data, now);
   const FoodTargets targets = Coach::targets(data.settings);
   const RowSources sources(c);
-  SetTexts texts;
+  // "today" and "days" read the sessions and focus sessions of their days only: from the oldest
+  // listed day on.
+  const std::vector<std::string> listedDays = dayKeys(c);
+  const DayLists lists = DayLists::of(data, c.sessionDays, listedDays.back());
+  SetTexts texts(c.arena);
 
-  nlohmann::json snapshot = nlohmann::json::object();
-  snapshot["schema"] = schema;
-  snapshot["generated_at"] = c.formatter(now);
-  snapshot["timezone"] = calendar.identifier();
-  snapshot["settings"] = settingsObject(data, targets);
-  if (focus) snapshot["focus"] = focusObject(*focus);
-  snapshot["today"] = todayObject(c, sources, streaks, next);
+  Node& snapshot = tree.root() = Node::object(c.arena);
+  snapshot.set("schema", schema);
+  snapshot.set("generated_at", c.formatter(now));
+  snapshot.set("timezone", calendar.identifier());
+  snapshot.set("settings", settingsObject(data, targets, c.arena));
+  if (focus) snapshot.set("focus", focusObject(*focus, c.arena));
+  snapshot.set("today", todayObject(c, sources, streaks, next, lists));
   if (std::optional<FocusSession> running = Focusing::running(data)) {
-    snapshot["focus_session"] = focusSession(*running, c.formatter, now);
+    snapshot.set("focus_session", focusSession(*running, c.formatter, now, c.arena));
   }
-  if (data.activeSession) snapshot["active_workout"] = activeWorkout(*data.activeSession, rest, data, now);
-  snapshot["variro"] = variro(data, c.formatter, now, calendar);
-  snapshot["program"] = programObject(data, next);
-  snapshot["days"] = daysList(c, sources);
-  snapshot["upcoming"] = upcomingList(c, sources);
-  snapshot["later_tasks"] = laterTasks(c);
-  snapshot["focus_sessions"] = focusSessions(c);
-  snapshot["meals"] = mealsList(c);
-  nlohmann::json favorites = nlohmann::json::array();
-  for (const FavoriteMeal& favorite : data.favoriteMeals) favorites.push_back(favoriteMeal(favorite));
-  snapshot["favorite_meals"] = std::move(favorites);
-  snapshot["sessions"] = sessionsList(c, texts);
-  snapshot["exercises"] = exercisesList(c, texts);
-  nlohmann::json library = arrayOf(ExerciseLibrary::all().size());
-  for (const ExerciseDefinition& definition : ExerciseLibrary::all()) library.push_back(libraryEntry(definition));
-  snapshot["library"] = std::move(library);
-  return snapshot;
+  if (data.activeSession) snapshot.set("active_workout", activeWorkout(*data.activeSession, rest, data, now, c.arena));
+  snapshot.set("variro", variro(data, c.formatter, now, calendar, c.arena));
+  snapshot.set("program", programObject(data, next, c.arena));
+  snapshot.set("days", daysList(c, sources, listedDays, lists));
+  snapshot.set("upcoming", upcomingList(c, sources));
+  snapshot.set("later_tasks", laterTasks(c));
+  snapshot.set("focus_sessions", focusSessions(c));
+  snapshot.set("meals", mealsList(c));
+  Node favorites = Node::array(c.arena, data.favoriteMeals.size());
+  for (const FavoriteMeal& favorite : data.favoriteMeals) favorites.push(favoriteMeal(favorite, c.arena));
+  snapshot.set("favorite_meals", favorites);
+  snapshot.set("sessions", sessionsList(c, texts));
+  snapshot.set("exercises", exercisesList(c, texts));
+  Node library = Node::array(c.arena, ExerciseLibrary::all().size());
+  for (const ExerciseDefinition& definition : ExerciseLibrary::all()) library.push(libraryEntry(definition, c.arena));
+  snapshot.set("library", library);
+  return tree;
+}
+
+std::string json(const Tree& snapshot) {
+  try {
+    kova::json::Writer writer;
+    write(writer, snapshot.root());
+    return writer.take();
+  } catch (const EncodeError&) {
+    // Only a number that is not finite gets here: texts are always written.
+    return "{}";
+  }
 }
 
 std::string json(const nlohmann::json& snapshot) {

@@ -1,6 +1,9 @@
 // The snapshot: the whole state of the app as one JSON object, which the outside assistant
 // reads before it answers the user or asks for changes through tool calls.
 //
+// The object is a `Tree` (snapshot_tree): all of its values in one arena, built with few
+// allocations and freed at once; it converts to a nlohmann::json for readers that want one.
+//
 // `build` only reads the document; every call makes a new object and nothing is cached between
 // calls. Every day key, weekday, clock and date-time text in it is taken in the calendar given.
 // Integers and reals are distinct kinds in it: a value the snapshot calls real stays a real even
@@ -17,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/assistant/snapshot_inputs.h"
+#include "core/assistant/snapshot_tree.h"
 #include "core/assistant/weekday_keys.h"
 #include "core/base/calendar.h"
 #include "core/base/date.h"
@@ -44,13 +48,15 @@ inline constexpr std::size_t laterTaskLimit = 200;
 // "sessions" (every finished workout, newest first), "exercises" (each catalogue lift of the
 // program, the workout in progress and the sessions, in that order of first appearance) and
 // "library" (the whole catalogue). Never fails.
-nlohmann::json build(const AppData& data, const std::optional<Focus>& focus, const std::optional<RestState>& rest,
-                     Date now, const Calendar& calendar);
+Tree build(const AppData& data, const std::optional<Focus>& focus, const std::optional<RestState>& rest, Date now,
+           const Calendar& calendar);
 
 // The snapshot's JSON text: compact, object keys in ascending order at every level, whole reals
 // with a fraction ("80.0") and integers without, texts as UTF-8 with any ill-formed byte sequence
 // written as U+FFFD. An object the writer cannot write gives "{}"; no text can cause that, only
 // a number that is not finite.
+std::string json(const Tree& snapshot);
+// The same text of a nlohmann tree.
 std::string json(const nlohmann::json& snapshot);
 
 }  // namespace kova::Snapshot

@@ -45,10 +45,9 @@ const std::vector<const T*>& listed(const std::map<std::string, std::vector<cons
   return found == lists.end() ? none : found->second;
 }
 
-nlohmann::json entryOf(const DayStatus& status, const AppData& data,
-                       const std::map<std::string, NutritionTotals>& totals, Date now, const Calendar& calendar,
-                       const std::vector<const WorkoutSession*>& sessions,
-                       const std::vector<const FocusSession*>& focusSessions);
+Node entryOf(const DayStatus& status, const AppData& data, const std::map<std::string, NutritionTotals>& totals,
+             Date now, const Calendar& calendar, const std::vector<const WorkoutSession*>& sessions,
+             const std::vector<const FocusSession*>& focusSessions, std::pmr::memory_resource& arena);
 
 }  // namespace
 
@@ -62,11 +61,20 @@ DayStatus dayStatus(const std::string& dayKey, const AppData& data, const DayInd
 }
 
 DayLists DayLists::of(const AppData& data, const Calendar& calendar) {
+  std::vector<std::string> sessionDays;
+  sessionDays.reserve(data.sessions.size());
+  for (const WorkoutSession& session : data.sessions) sessionDays.push_back(DayKey::key(session.startedAt, calendar));
+  return of(data, sessionDays);
+}
+
+DayLists DayLists::of(const AppData& data, const std::vector<std::string>& sessionDays, std::string_view since) {
   DayLists lists;
-  for (const WorkoutSession& session : data.sessions) {
-    lists.sessions[DayKey::key(session.startedAt, calendar)].push_back(&session);
+  for (std::size_t i = 0; i < data.sessions.size(); ++i) {
+    if (sessionDays[i] >= since) lists.sessions[sessionDays[i]].push_back(&data.sessions[i]);
   }
-  for (const FocusSession& session : data.focusSessions) lists.focusSessions[session.day].push_back(&session);
+  for (const FocusSession& session : data.focusSessions) {
+    if (session.day >= since) lists.focusSessions[session.day].push_back(&session);
+  }
   return lists;
 }
 
@@ -80,78 +88,85 @@ nlohmann::json day(const DayStatus& status, const AppData& data,
   for (const FocusSession& session : data.focusSessions) {
     if (session.day == status.key) focusSessions.push_back(&session);
   }
-  return entryOf(status, data, totals, now, calendar, sessions, focusSessions);
+  return nlohmannOf([&](std::pmr::memory_resource& arena) {
+    return entryOf(status, data, totals, now, calendar, sessions, focusSessions, arena);
+  });
 }
 
 nlohmann::json day(const DayStatus& status, const AppData& data,
                    const std::map<std::string, NutritionTotals>& totals, Date now, const Calendar& calendar,
                    const DayLists& lists) {
+  return nlohmannOf([&](std::pmr::memory_resource& arena) { return day(status, data, totals, now, calendar, lists, arena); });
+}
+
+Node day(const DayStatus& status, const AppData& data, const std::map<std::string, NutritionTotals>& totals, Date now,
+         const Calendar& calendar, const DayLists& lists, std::pmr::memory_resource& arena) {
   return entryOf(status, data, totals, now, calendar, listed(lists.sessions, status.key, noSessions),
-                 listed(lists.focusSessions, status.key, noFocusSessions));
+                 listed(lists.focusSessions, status.key, noFocusSessions), arena);
 }
 
 namespace {
 
-nlohmann::json entryOf(const DayStatus& status, const AppData& data,
-                       const std::map<std::string, NutritionTotals>& totals, Date now, const Calendar& calendar,
-                       const std::vector<const WorkoutSession*>& sessions,
-                       const std::vector<const FocusSession*>& focusSessions) {
+Node entryOf(const DayStatus& status, const AppData& data, const std::map<std::string, NutritionTotals>& totals,
+             Date now, const Calendar& calendar, const std::vector<const WorkoutSession*>& sessions,
+             const std::vector<const FocusSession*>& focusSessions, std::pmr::memory_resource& arena) {
   const DayRecord record = data.record(status.key);
-  nlohmann::json entry = nlohmann::json::object();
-  entry["date"] = status.key;
-  entry["goal_level_percent"] = status.percent();
-  entry["goal_reached"] = status.progress() >= 0.9999;
-  entry["deep_work_minutes"] = rounded(status.deepWorkMinutes);
-  entry["deep_work_goal_minutes"] = status.deepWorkGoal;
-  entry["training_planned"] = status.trainingPlanned;
-  entry["training_sessions"] = status.sessions;
-  entry["sleep_goal_confirmed"] = status.sleepConfirmed;
+  Node entry = Node::object(arena, 24);
+  entry.set("date", status.key);
+  entry.set("goal_level_percent", status.percent());
+  entry.set("goal_reached", status.progress() >= 0.9999);
+  entry.set("deep_work_minutes", rounded(status.deepWorkMinutes));
+  entry.set("deep_work_goal_minutes", status.deepWorkGoal);
+  entry.set("training_planned", status.trainingPlanned);
+  entry.set("training_sessions", status.sessions);
+  entry.set("sleep_goal_confirmed", status.sleepConfirmed);
 
   addPlan(status.key, status, data, calendar, entry);
 
   if (!sessions.empty()) {
-    nlohmann::json names = nlohmann::json::array();
-    for (const WorkoutSession* session : sessions) names.push_back(session->name);
-    entry["workouts"] = std::move(names);
+    Node names = Node::array(arena, sessions.size());
+    for (const WorkoutSession* session : sessions) names.push(session->name);
+    entry.set("workouts", names);
   }
 
   std::vector<std::pair<std::string, double>> groups = minutesByTitle(focusSessions, now);
   if (!groups.empty()) {
-    nlohmann::json byTask = nlohmann::json::array();
+    Node byTask = Node::array(arena, groups.size());
     for (const auto& [title, minutes] : groups) {
-      nlohmann::json group = nlohmann::json::object();
-      group["title"] = title;
-      group["minutes"] = rounded(minutes);
-      byTask.push_back(std::move(group));
+      Node group = Node::object(arena);
+      group.set("title", title);
+      group.set("minutes", rounded(minutes));
+      byTask.push(group);
     }
-    entry["deep_work_by_task"] = std::move(byTask);
+    entry.set("deep_work_by_task", byTask);
   }
 
   if (record.deepWorkMinutes && *record.deepWorkMinutes > 0) {
-    entry["deep_work_from_notion_minutes"] = rounded(*record.deepWorkMinutes);
+    entry.set("deep_work_from_notion_minutes", rounded(*record.deepWorkMinutes));
   }
 
   if (auto it = totals.find(status.key); it != totals.end()) {
     const NutritionTotals& day = it->second;
-    nlohmann::json& nutrition = entry["nutrition"];
-    nutrition["calories"] = day.calories;
-    nutrition["protein_g"] = day.protein;
-    nutrition["carbs_g"] = day.carbs;
-    nutrition["fat_g"] = day.fat;
-    nutrition["meals"] = day.meals;
+    Node nutrition = Node::object(arena);
+    nutrition.set("calories", day.calories);
+    nutrition.set("protein_g", day.protein);
+    nutrition.set("carbs_g", day.carbs);
+    nutrition.set("fat_g", day.fat);
+    nutrition.set("meals", day.meals);
+    entry.set("nutrition", nutrition);
   }
 
   if (record.cards && *record.cards > 0) {
-    entry["flashcards_reviewed"] = *record.cards;
-    if (record.retention) entry["flashcard_retention_percent"] = rounded(*record.retention * 100);
+    entry.set("flashcards_reviewed", *record.cards);
+    if (record.retention) entry.set("flashcard_retention_percent", rounded(*record.retention * 100));
     if (record.studySeconds && *record.studySeconds > 0) {
-      entry["flashcard_minutes"] = rounded(*record.studySeconds / 60);
+      entry.set("flashcard_minutes", rounded(*record.studySeconds / 60));
     }
   }
 
-  if (record.bodyWeight) entry["body_weight_kg"] = oneDecimal(*record.bodyWeight);
-  if (record.asleepMinutes) entry["asleep_hours"] = oneDecimal(*record.asleepMinutes / 60);
-  if (record.bedtimeMinutes) entry["bedtime"] = Describe::clockOfDouble(*record.bedtimeMinutes);
+  if (record.bodyWeight) entry.set("body_weight_kg", oneDecimal(*record.bodyWeight));
+  if (record.asleepMinutes) entry.set("asleep_hours", oneDecimal(*record.asleepMinutes / 60));
+  if (record.bedtimeMinutes) entry.set("bedtime", Describe::clockOfDouble(*record.bedtimeMinutes));
   return entry;
 }
 
@@ -159,19 +174,27 @@ nlohmann::json entryOf(const DayStatus& status, const AppData& data,
 
 void addPlan(const std::string& dayKey, const DayStatus& status, const AppData& data, const Calendar& calendar,
              nlohmann::json& entry) {
+  Tree tree;
+  Node added = Node::object(tree.arena());
+  addPlan(dayKey, status, data, calendar, added);
+  for (const Node::Entry& member : added.members()) entry[std::string(member.key)] = member.value;
+}
+
+void addPlan(const std::string& dayKey, const DayStatus& status, const AppData& data, const Calendar& calendar,
+             Node& entry) {
   if (std::optional<Date> date = DayKey::date(dayKey, calendar)) {
     int weekday = calendar.weekday(*date);
-    entry["weekday"] = std::string(weekdayNames[static_cast<std::size_t>((weekday + 6) % 7)]);
+    entry.set("weekday", weekdayNames[static_cast<std::size_t>((weekday + 6) % 7)]);
   }
-  entry["bedtime_goal"] = Describe::clockOfDouble(static_cast<double>(status.bedtimeGoal));
+  entry.set("bedtime_goal", Describe::clockOfDouble(static_cast<double>(status.bedtimeGoal)));
 
   const std::optional<DayPlan> plan = data.record(dayKey).plan;
   if (!plan || plan->isEmpty()) return;
-  nlohmann::json planned = nlohmann::json::object();
-  if (plan->deepWorkMinutes) planned["deep_work_minutes"] = *plan->deepWorkMinutes;
-  if (plan->training) planned["training"] = *plan->training;
-  if (plan->sleepBy) planned["sleep_by"] = Describe::clockOfDouble(static_cast<double>(*plan->sleepBy));
-  entry["planned"] = std::move(planned);
+  Node planned = Node::object(entry.arena());
+  if (plan->deepWorkMinutes) planned.set("deep_work_minutes", *plan->deepWorkMinutes);
+  if (plan->training) planned.set("training", *plan->training);
+  if (plan->sleepBy) planned.set("sleep_by", Describe::clockOfDouble(static_cast<double>(*plan->sleepBy)));
+  entry.set("planned", planned);
 }
 
 }  // namespace kova::Snapshot

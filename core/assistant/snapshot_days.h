@@ -10,11 +10,14 @@
 
 #include <functional>
 #include <map>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "core/assistant/snapshot_tree.h"
 #include "core/base/calendar.h"
 #include "core/base/date.h"
 #include "core/daily/goals.h"
@@ -51,12 +54,18 @@ struct DayLists {
   std::map<std::string, std::vector<const FocusSession*>, std::less<>> focusSessions;
 
   static DayLists of(const AppData& data, const Calendar& calendar);
+  // The same with the day key of each stored session given, in stored order, and only the days
+  // on or after `since`.
+  static DayLists of(const AppData& data, const std::vector<std::string>& sessionDays, std::string_view since = {});
 };
 
 // `day`, reading the day's sessions and focus sessions from `lists` (made of the same document).
 nlohmann::json day(const DayStatus& status, const AppData& data,
                    const std::map<std::string, NutritionTotals>& totals, Date now, const Calendar& calendar,
                    const DayLists& lists);
+// The same, as a node in the arena.
+Node day(const DayStatus& status, const AppData& data, const std::map<std::string, NutritionTotals>& totals, Date now,
+         const Calendar& calendar, const DayLists& lists, std::pmr::memory_resource& arena);
 
 // Adds to the entry: "weekday" (the English name of the key's weekday) when the key reads as a
 // date; "bedtime_goal" (clock text of the status's goal) always; and "planned" when the day's
@@ -64,5 +73,8 @@ nlohmann::json day(const DayStatus& status, const AppData& data,
 // "sleep_by").
 void addPlan(const std::string& dayKey, const DayStatus& status, const AppData& data, const Calendar& calendar,
              nlohmann::json& entry);
+// The same, to an object node.
+void addPlan(const std::string& dayKey, const DayStatus& status, const AppData& data, const Calendar& calendar,
+             Node& entry);
 
 }  // namespace kova::Snapshot

@@ -4,6 +4,7 @@
 
 #include "core/assistant/snapshot_test_support.h"
 #include "core/daily/daily_test_support.h"
+#include "core/model/day_key.h"
 
 namespace kova::Snapshot {
 namespace {
@@ -81,6 +82,16 @@ TEST(SnapshotDay, AFullDay) {
                          entryOf(key, data, now)))
         << key;
   }
+
+  // Gathered from a day on: the days from it on read the same, the days before it read none.
+  std::vector<std::string> sessionDays;
+  for (const WorkoutSession& session : data.sessions) sessionDays.push_back(DayKey::key(session.startedAt, berlin()));
+  const DayLists since = DayLists::of(data, sessionDays, kWednesday);
+  EXPECT_EQ(since.sessions.count("2026-03-03"), 0u);
+  EXPECT_EQ(since.focusSessions.count("2026-03-03"), 0u);
+  EXPECT_EQ(since.sessions.at(kWednesday), lists.sessions.at(kWednesday));
+  EXPECT_EQ(since.focusSessions.at(kWednesday), lists.focusSessions.at(kWednesday));
+  EXPECT_EQ(DayLists::of(data, sessionDays).sessions, lists.sessions);
 }
 
 TEST(SnapshotDay, AQuietDayLeavesEveryOptionalKeyOut) {

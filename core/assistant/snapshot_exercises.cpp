@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <unordered_map>
 #include <utility>
 
 #include "core/assistant/snapshot_orders.h"
@@ -32,18 +33,24 @@ std::string_view weightIs(const LoadMode& mode) {
   return "kg";
 }
 
-// A best set of one log entry, with its session's start.
+// The best set of one log entry, with the entry.
 struct Best {
-  Date startedAt;
-  Workouts::BestSet set;
+  const LiftLogEntry* logged;
+  Workouts::BestSetAt at;
+
+  const SessionSet& set() const { return logged->exercise->sets[at.index]; }
 };
 
-nlohmann::json bestObject(const Best& best, const ExerciseDefinition& definition, const Calendar& calendar,
-                          SetTexts& texts) {
-  nlohmann::json entry = nlohmann::json::object();
-  entry["date"] = DayKey::key(best.startedAt, calendar);
-  entry["best_set"] = texts(best.set.set.weight, best.set.set.reps, &definition);
-  entry["estimated_1rm_kg"] = oneDecimal(best.set.estimate);
+// The day key of the entry's session.
+std::string dayOf(const LiftLogEntry& logged, const Calendar& calendar) {
+  return logged.day ? *logged.day : DayKey::key(logged.startedAt, calendar);
+}
+
+Node bestObject(const Best& best, const ExerciseDefinition& definition, const Calendar& calendar, SetTexts& texts) {
+  Node entry = Node::object(texts.arena(), 3);
+  entry.set("date", dayOf(*best.logged, calendar));
+  entry.set("best_set", texts(best.set().weight, best.set().reps, &definition));
+  entry.set("estimated_1rm_kg", oneDecimal(best.at.estimate));
   return entry;
 }
 
@@ -57,44 +64,68 @@ std::vector<const WorkoutSession*> oldestFirst(const std::vector<WorkoutSession>
   return sorted;
 }
 
+// The lift logs, with the day keys of the sessions when given.
+std::map<std::string, std::vector<LiftLogEntry>, std::less<>> logsOf(const std::vector<WorkoutSession>& sessions,
+                                                                     const std::vector<std::string>* sessionDays) {
+  // Every entry finds its lift's log through a hashed index; the few logs go into the map at the end.
+  std::unordered_map<std::string_view, std::vector<LiftLogEntry>> byID;
+  for (const WorkoutSession* session : oldestFirst(sessions)) {
+    const std::string* day = sessionDays ? &(*sessionDays)[static_cast<std::size_t>(session - sessions.data())] : nullptr;
+    for (const SessionExercise& exercise : session->exercises) {
+      byID[exercise.exerciseID].push_back(LiftLogEntry{session->startedAt, &exercise, day});
+    }
+  }
+  std::map<std::string, std::vector<LiftLogEntry>, std::less<>> logs;
+  for (auto& [id, log] : byID) logs.emplace(id, std::move(log));
+  return logs;
+}
+
 }  // namespace
 
 nlohmann::json exerciseDetails(const ExerciseDefinition& definition) {
-  nlohmann::json secondary = nlohmann::json::array();
-  for (Muscle muscle : definition.secondary) secondary.push_back(Describe::muscleName(muscle));
-  nlohmann::json entry = nlohmann::json::object();
-  entry["exercise_id"] = definition.id;
-  entry["name"] = Describe::sentenceCase(definition.name);
-  entry["primary_muscle"] = Describe::muscleName(definition.primary);
-  entry["secondary_muscles"] = std::move(secondary);
-  entry["equipment"] = displayName(definition.equipment);
-  entry["kind"] = kindText(definition.kind);
-  entry["rep_range"] = rangeText(definition.repRange);
-  entry["rest_seconds"] = definition.restSeconds();
-  entry["weight_is"] = weightIs(definition.loadMode);
-  entry["how_to"] = definition.cues;
-  entry["why_this_lift"] = definition.rationale;
+  return nlohmannOf([&](std::pmr::memory_resource& arena) { return exerciseDetails(definition, arena); });
+}
+
+Node exerciseDetails(const ExerciseDefinition& definition, std::pmr::memory_resource& arena) {
+  Node secondary = Node::array(arena, definition.secondary.size());
+  for (Muscle muscle : definition.secondary) secondary.push(Describe::muscleName(muscle));
+  // Room for the keys `exercise` adds to the details.
+  Node entry = Node::object(arena, 20);
+  entry.set("exercise_id", definition.id);
+  entry.set("name", Describe::sentenceCase(definition.name));
+  entry.set("primary_muscle", Describe::muscleName(definition.primary));
+  entry.set("secondary_muscles", secondary);
+  entry.set("equipment", displayName(definition.equipment));
+  entry.set("kind", kindText(definition.kind));
+  entry.set("rep_range", rangeText(definition.repRange));
+  entry.set("rest_seconds", definition.restSeconds());
+  entry.set("weight_is", weightIs(definition.loadMode));
+  entry.set("how_to", definition.cues);
+  entry.set("why_this_lift", definition.rationale);
   return entry;
 }
 
 nlohmann::json libraryEntry(const ExerciseDefinition& definition) {
-  return {{"exercise_id", definition.id},
-          {"name", Describe::sentenceCase(definition.name)},
-          {"primary_muscle", Describe::muscleName(definition.primary)},
-          {"equipment", displayName(definition.equipment)},
-          {"kind", kindText(definition.kind)}};
+  return nlohmannOf([&](std::pmr::memory_resource& arena) { return libraryEntry(definition, arena); });
+}
+
+Node libraryEntry(const ExerciseDefinition& definition, std::pmr::memory_resource& arena) {
+  Node entry = Node::object(arena, 5);
+  entry.set("exercise_id", definition.id);
+  entry.set("name", Describe::sentenceCase(definition.name));
+  entry.set("primary_muscle", Describe::muscleName(definition.primary));
+  entry.set("equipment", displayName(definition.equipment));
+  entry.set("kind", kindText(definition.kind));
+  return entry;
 }
 
 std::map<std::string, std::vector<LiftLogEntry>, std::less<>> liftLogs(const std::vector<WorkoutSession>& sessions) {
-  std::map<std::string, std::vector<LiftLogEntry>, std::less<>> logs;
-  for (const WorkoutSession* session : oldestFirst(sessions)) {
-    for (const SessionExercise& exercise : session->exercises) {
-      auto found = logs.find(exercise.exerciseID);
-      if (found == logs.end()) found = logs.emplace(exercise.exerciseID, std::vector<LiftLogEntry>{}).first;
-      found->second.push_back(LiftLogEntry{session->startedAt, &exercise});
-    }
-  }
-  return logs;
+  return logsOf(sessions, nullptr);
+}
+
+std::map<std::string, std::vector<LiftLogEntry>, std::less<>> liftLogs(const std::vector<WorkoutSession>& sessions,
+                                                                       const std::vector<std::string>& sessionDays) {
+  return logsOf(sessions, &sessionDays);
 }
 
 std::optional<nlohmann::json> exercise(std::string_view exerciseID, const AppData& data, const Calendar& calendar,
@@ -108,58 +139,66 @@ std::optional<nlohmann::json> exercise(std::string_view exerciseID, const AppDat
     }
   }
   SetTexts texts;
-  return exercise(*definition, log, Workouts::prescribe(definition->id, 3, data, now, calendar), data, calendar,
-                  bodyWeight, texts);
+  return nlohmann::json(exercise(*definition, log, Workouts::prescribe(definition->id, 3, data, now, calendar), data,
+                                 calendar, bodyWeight, texts));
 }
 
-nlohmann::json exercise(const ExerciseDefinition& definition, const std::vector<LiftLogEntry>& log,
-                        const std::optional<SessionExercise>& next, const AppData& data, const Calendar& calendar,
-                        double bodyWeight, SetTexts& texts) {
-  nlohmann::json entry = exerciseDetails(definition);
+Node exercise(const ExerciseDefinition& definition, const std::vector<LiftLogEntry>& log,
+              const std::optional<SessionExercise>& next, const AppData& data, const Calendar& calendar,
+              double bodyWeight, SetTexts& texts) {
+  std::pmr::memory_resource& arena = texts.arena();
+  Node entry = exerciseDetails(definition, arena);
 
   const auto stored = data.tunings.find(definition.id);
   const ExerciseTuning tuning = stored != data.tunings.end() ? stored->second : ExerciseTuning::defaults(definition);
   const std::string range = rangeText(tuning.repRange);
-  entry["rep_range"] = range;
-  nlohmann::json tuned = {{"rep_range", range}, {"load_step_kg", tuning.loadStep}, {"changed", stored != data.tunings.end()}};
-  if (tuning.startingWeight) tuned["starting_weight_kg"] = *tuning.startingWeight;
-  entry["tuning"] = std::move(tuned);
+  entry.set("rep_range", range);
+  Node tuned = Node::object(arena);
+  tuned.set("rep_range", range);
+  tuned.set("load_step_kg", tuning.loadStep);
+  tuned.set("changed", stored != data.tunings.end());
+  if (tuning.startingWeight) tuned.set("starting_weight_kg", *tuning.startingWeight);
+  entry.set("tuning", tuned);
 
-  entry["sessions_logged"] = static_cast<int64_t>(log.size());
+  entry.set("sessions_logged", static_cast<int64_t>(log.size()));
   if (!log.empty()) {
     const LiftLogEntry& last = log.back();
-    nlohmann::json sets = arrayOf(last.exercise->sets.size());
+    Node sets = Node::array(arena, last.exercise->sets.size());
     for (const SessionSet& set : last.exercise->sets) {
-      if (set.isDone()) sets.push_back(texts(set.weight, set.reps, &definition));
+      if (set.isDone()) sets.push(texts(set.weight, set.reps, &definition));
     }
-    entry["last_done"] = DayKey::key(last.startedAt, calendar);
-    entry["last_sets"] = std::move(sets);
+    entry.set("last_done", dayOf(last, calendar));
+    entry.set("last_sets", sets);
   }
 
   std::vector<Best> bests;
   for (const LiftLogEntry& logged : log) {
-    if (auto best = Workouts::bestSet(*logged.exercise, bodyWeight)) bests.push_back(Best{logged.startedAt, *best});
+    if (auto best = Workouts::bestSetAt(*logged.exercise, &definition, bodyWeight)) bests.push_back(Best{&logged, *best});
   }
   if (!bests.empty()) {
     const Best* top = &bests.front();
     for (const Best& best : bests) {
-      if (best.set.estimate > top->set.estimate) top = &best;  // equal estimates keep the earliest
+      if (best.at.estimate > top->at.estimate) top = &best;  // equal estimates keep the earliest
     }
-    entry["best_set"] = texts(top->set.set.weight, top->set.set.reps, &definition);
-    entry["best_set_date"] = DayKey::key(top->startedAt, calendar);
-    entry["estimated_1rm_kg"] = oneDecimal(top->set.estimate);
+    entry.set("best_set", texts(top->set().weight, top->set().reps, &definition));
+    entry.set("best_set_date", dayOf(*top->logged, calendar));
+    entry.set("estimated_1rm_kg", oneDecimal(top->at.estimate));
   }
   constexpr std::size_t kHistory = 12;
-  nlohmann::json history = arrayOf(std::min(bests.size(), kHistory));
+  Node history = Node::array(arena, std::min(bests.size(), kHistory));
   for (std::size_t i = bests.size() > kHistory ? bests.size() - kHistory : 0; i < bests.size(); ++i) {
-    history.push_back(bestObject(bests[i], definition, calendar, texts));
+    history.push(bestObject(bests[i], definition, calendar, texts));
   }
-  entry["history"] = std::move(history);
+  entry.set("history", history);
 
   if (next) {
-    nlohmann::json sets = nlohmann::json::array();
-    for (const SessionSet& set : next->sets) sets.push_back(texts(set.weight, set.reps, &definition));
-    entry["next_time"] = {{"headline", next->headline}, {"why", next->reason}, {"sets", std::move(sets)}};
+    Node sets = Node::array(arena, next->sets.size());
+    for (const SessionSet& set : next->sets) sets.push(texts(set.weight, set.reps, &definition));
+    Node nextTime = Node::object(arena);
+    nextTime.set("headline", next->headline);
+    nextTime.set("why", next->reason);
+    nextTime.set("sets", sets);
+    entry.set("next_time", nextTime);
   }
   return entry;
 }

@@ -2,12 +2,14 @@
 // and one short entry per exercise of the built-in catalogue.
 //
 // The assistant reads the long entries to coach a lift and the short ones to name, add or swap
-// any exercise. Names are the catalogue's in sentence case; a set is written as its set text
+// any exercise, each as a nlohmann tree of its own and as a node in the arena of a snapshot's
+// tree. Names are the catalogue's in sentence case; a set is written as its set text
 // (`Workouts::setText`, "62.5 kg × 6", "BW × 12"); a day is the day key in the caller's calendar.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/assistant/snapshot_set_texts.h"
+#include "core/assistant/snapshot_tree.h"
 #include "core/base/calendar.h"
 #include "core/base/date.h"
 #include "core/model/app_data.h"
@@ -29,14 +32,18 @@ namespace kova::Snapshot {
 // "rest_seconds" (75 isolation, else 180 heavy, else 120), "weight_is" ("kg", "kg each" per hand,
 // "kg added" on the body), "how_to" (the cues) and "why_this_lift".
 nlohmann::json exerciseDetails(const ExerciseDefinition& definition);
+Node exerciseDetails(const ExerciseDefinition& definition, std::pmr::memory_resource& arena);
 
 // "exercise_id", "name", "primary_muscle", "equipment" and "kind", as in `exerciseDetails`.
 nlohmann::json libraryEntry(const ExerciseDefinition& definition);
+Node libraryEntry(const ExerciseDefinition& definition, std::pmr::memory_resource& arena);
 
-// One appearance of a lift in a finished session: the session's start and its entry of the lift.
+// One appearance of a lift in a finished session: the session's start and its entry of the lift,
+// and the day key of the start when it was gathered with the log.
 struct LiftLogEntry {
   Date startedAt;
   const SessionExercise* exercise = nullptr;
+  const std::string* day = nullptr;
 };
 
 // The log of every lift of the sessions, under its id: the sessions taken by ascending start
@@ -44,6 +51,10 @@ struct LiftLogEntry {
 // in a session gives two entries, one with no done set still gives one). Gathered in one walk;
 // the entries point into `sessions`, which must outlive them.
 std::map<std::string, std::vector<LiftLogEntry>, std::less<>> liftLogs(const std::vector<WorkoutSession>& sessions);
+// The same, each entry with the day key of its session from `sessionDays` (one per session, in
+// stored order), which must outlive the entries too.
+std::map<std::string, std::vector<LiftLogEntry>, std::less<>> liftLogs(const std::vector<WorkoutSession>& sessions,
+                                                                       const std::vector<std::string>& sessionDays);
 
 // The entry of the lift whose catalogue id is `exerciseID`; none for an id the catalogue does
 // not know. `exerciseDetails` with "rep_range" the tuned range; "tuning" ("rep_range",
@@ -58,9 +69,9 @@ std::optional<nlohmann::json> exercise(std::string_view exerciseID, const AppDat
 
 // The same entry for a catalogue lift from its log, as `liftLogs` gathers it from
 // `AppData::sessions`, and the engine's prescription of 3 working sets (`Workouts::prescribe`,
-// none when it gives none), its set texts taken from `texts`.
-nlohmann::json exercise(const ExerciseDefinition& definition, const std::vector<LiftLogEntry>& log,
-                        const std::optional<SessionExercise>& next, const AppData& data, const Calendar& calendar,
-                        double bodyWeight, SetTexts& texts);
+// none when it gives none), as a node in the arena of `texts`, its set texts taken from `texts`.
+Node exercise(const ExerciseDefinition& definition, const std::vector<LiftLogEntry>& log,
+              const std::optional<SessionExercise>& next, const AppData& data, const Calendar& calendar,
+              double bodyWeight, SetTexts& texts);
 
 }  // namespace kova::Snapshot

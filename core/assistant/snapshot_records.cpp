@@ -10,70 +10,90 @@
 namespace kova::Snapshot {
 
 nlohmann::json taskRow(const TaskRow& row) {
-  nlohmann::json entry = nlohmann::json::object();
-  entry["title"] = row.title;
-  entry["spent_minutes"] = rounded(row.spent);
-  entry["done"] = row.isDone;
+  return nlohmannOf([&](std::pmr::memory_resource& arena) { return taskRow(row, arena); });
+}
+
+Node taskRow(const TaskRow& row, std::pmr::memory_resource& arena) {
+  Node entry = Node::object(arena, 7);
+  entry.set("title", row.title);
+  entry.set("spent_minutes", rounded(row.spent));
+  entry.set("done", row.isDone);
   if (row.task) {
-    entry["id"] = row.task->id;
-    if (row.isCarried) entry["carried_over_from"] = row.task->day;
+    entry.set("id", row.task->id);
+    if (row.isCarried) entry.set("carried_over_from", row.task->day);
   }
-  if (row.id == Tasks::notionRowID) entry["from_notion"] = true;
-  if (row.isRunning) entry["in_focus"] = row.isPaused ? "paused" : "running";
+  if (row.id == Tasks::notionRowID) entry.set("from_notion", true);
+  if (row.isRunning) entry.set("in_focus", row.isPaused ? "paused" : "running");
   return entry;
 }
 
 nlohmann::json meal(const Meal& meal, const Calendar& calendar) {
+  return nlohmannOf([&](std::pmr::memory_resource& arena) { return Snapshot::meal(meal, calendar, arena); });
+}
+
+Node meal(const Meal& meal, const Calendar& calendar, std::pmr::memory_resource& arena) {
   DateComponents parts = calendar.components(meal.at);
-  nlohmann::json entry = nlohmann::json::object();
-  entry["id"] = meal.id;
-  entry["date"] = meal.day;
-  entry["time"] = Describe::clockOfDouble(parts.hour * 60 + parts.minute);
-  entry["name"] = meal.name;
-  entry["calories"] = meal.calories;
-  entry["protein_g"] = meal.protein;
-  entry["carbs_g"] = meal.carbs;
-  entry["fat_g"] = meal.fat;
-  if (!meal.note.empty()) entry["note"] = meal.note;
+  Node entry = Node::object(arena, 9);
+  entry.set("id", meal.id);
+  entry.set("date", meal.day);
+  entry.set("time", Describe::clockOfDouble(parts.hour * 60 + parts.minute));
+  entry.set("name", meal.name);
+  entry.set("calories", meal.calories);
+  entry.set("protein_g", meal.protein);
+  entry.set("carbs_g", meal.carbs);
+  entry.set("fat_g", meal.fat);
+  if (!meal.note.empty()) entry.set("note", meal.note);
   return entry;
 }
 
 nlohmann::json focusSession(const FocusSession& session, const Formatter& formatter, Date now) {
-  nlohmann::json entry = nlohmann::json::object();
-  entry["id"] = session.id;
-  entry["date"] = session.day;
-  entry["title"] = session.title;
-  entry["started_at"] = formatter(session.startedAt);
-  entry["minutes"] = rounded(session.worked(now) / 60);
-  if (session.taskID) entry["task_id"] = *session.taskID;
+  return nlohmannOf([&](std::pmr::memory_resource& arena) { return focusSession(session, formatter, now, arena); });
+}
+
+Node focusSession(const FocusSession& session, const Formatter& formatter, Date now, std::pmr::memory_resource& arena) {
+  Node entry = Node::object(arena, 11);
+  entry.set("id", session.id);
+  entry.set("date", session.day);
+  entry.set("title", session.title);
+  entry.set("started_at", formatter(session.startedAt));
+  entry.set("minutes", rounded(session.worked(now) / 60));
+  if (session.taskID) entry.set("task_id", *session.taskID);
   if (session.endedAt) {
-    entry["ended_at"] = formatter(*session.endedAt);
+    entry.set("ended_at", formatter(*session.endedAt));
   } else {
-    entry["state"] = session.isPaused() ? "paused" : "running";
+    entry.set("state", session.isPaused() ? "paused" : "running");
   }
-  if (session.note && !session.note->empty()) entry["note"] = *session.note;
+  if (session.note && !session.note->empty()) entry.set("note", *session.note);
   if (session.pomodoro) {
     auto [work, rest] = session.pomodoro->minutes();
-    nlohmann::json pomodoro = {{"work_minutes", work}, {"rest_minutes", rest}};
+    Node pomodoro = Node::object(arena);
+    pomodoro.set("work_minutes", work);
+    pomodoro.set("rest_minutes", rest);
     if (session.isOpen()) {
       if (std::optional<Pomodoro::Phase> phase = session.phase(now)) {
-        pomodoro["round"] = phase->round;
-        pomodoro["now"] = phase->isRest ? "rest" : "work";
-        pomodoro["minutes_left"] = roundedUp(phase->remaining / 60);
+        pomodoro.set("round", phase->round);
+        pomodoro.set("now", phase->isRest ? "rest" : "work");
+        pomodoro.set("minutes_left", roundedUp(phase->remaining / 60));
       }
     }
-    entry["pomodoro"] = std::move(pomodoro);
+    entry.set("pomodoro", pomodoro);
   }
   return entry;
 }
 
 nlohmann::json favoriteMeal(const FavoriteMeal& meal) {
-  return {{"id", meal.id},
-          {"name", meal.name},
-          {"calories", meal.calories},
-          {"protein_g", meal.protein},
-          {"carbs_g", meal.carbs},
-          {"fat_g", meal.fat}};
+  return nlohmannOf([&](std::pmr::memory_resource& arena) { return favoriteMeal(meal, arena); });
+}
+
+Node favoriteMeal(const FavoriteMeal& meal, std::pmr::memory_resource& arena) {
+  Node entry = Node::object(arena);
+  entry.set("id", meal.id);
+  entry.set("name", meal.name);
+  entry.set("calories", meal.calories);
+  entry.set("protein_g", meal.protein);
+  entry.set("carbs_g", meal.carbs);
+  entry.set("fat_g", meal.fat);
+  return entry;
 }
 
 }  // namespace kova::Snapshot

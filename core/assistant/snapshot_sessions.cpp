@@ -14,28 +14,30 @@ namespace kova::Snapshot {
 nlohmann::json session(const WorkoutSession& session, const AppData& data, const Formatter& formatter,
                        const Calendar& calendar) {
   SetTexts texts;
-  return Snapshot::session(session, Workouts::summary(session, data), formatter, calendar, texts);
+  return Snapshot::session(session, Workouts::summary(session, data), DayKey::key(session.startedAt, calendar),
+                           formatter, texts);
 }
 
-nlohmann::json session(const WorkoutSession& session, const SessionSummary& summary, const Formatter& formatter,
-                       const Calendar& calendar, SetTexts& texts) {
-  nlohmann::json records = nlohmann::json::array();
-  for (const LiftRecord& record : summary.records) records.push_back(record.name + ": " + record.text);
-  nlohmann::json exercises = arrayOf(session.exercises.size());
-  for (const SessionExercise& exercise : session.exercises) exercises.push_back(sessionExercise(exercise, texts));
+Node session(const WorkoutSession& session, const SessionSummary& summary, const std::string& dayKey,
+             const Formatter& formatter, SetTexts& texts) {
+  std::pmr::memory_resource& arena = texts.arena();
+  Node records = Node::array(arena, summary.records.size());
+  for (const LiftRecord& record : summary.records) records.push(record.name + ": " + record.text);
+  Node exercises = Node::array(arena, session.exercises.size());
+  for (const SessionExercise& exercise : session.exercises) exercises.push(sessionExercise(exercise, texts));
 
-  nlohmann::json entry = nlohmann::json::object();
-  entry["id"] = unicode::toLower(session.id);
-  entry["workout_id"] = session.workoutID.value_or("");
-  entry["date"] = DayKey::key(session.startedAt, calendar);
-  entry["started_at"] = formatter(session.startedAt);
-  entry["name"] = session.name;
-  entry["duration_minutes"] = summary.minutes;
-  entry["volume_kg"] = rounded(summary.volume);
-  entry["sets"] = summary.sets;
-  entry["records"] = std::move(records);
-  entry["exercises"] = std::move(exercises);
-  if (summary.versusLast) entry["volume_vs_last_percent"] = oneDecimal(*summary.versusLast);
+  Node entry = Node::object(arena, 11);
+  entry.set("id", unicode::toLower(session.id));
+  entry.set("workout_id", session.workoutID.value_or(""));
+  entry.set("date", dayKey);
+  entry.set("started_at", formatter(session.startedAt));
+  entry.set("name", session.name);
+  entry.set("duration_minutes", summary.minutes);
+  entry.set("volume_kg", rounded(summary.volume));
+  entry.set("sets", summary.sets);
+  entry.set("records", records);
+  entry.set("exercises", exercises);
+  if (summary.versusLast) entry.set("volume_vs_last_percent", oneDecimal(*summary.versusLast));
   return entry;
 }
 
@@ -44,16 +46,16 @@ nlohmann::json sessionExercise(const SessionExercise& exercise) {
   return sessionExercise(exercise, texts);
 }
 
-nlohmann::json sessionExercise(const SessionExercise& exercise, SetTexts& texts) {
+Node sessionExercise(const SessionExercise& exercise, SetTexts& texts) {
   const ExerciseDefinition* definition = ExerciseLibrary::definition(exercise.exerciseID);
-  nlohmann::json sets = arrayOf(exercise.sets.size());
+  Node sets = Node::array(texts.arena(), exercise.sets.size());
   for (const SessionSet& set : exercise.sets) {
-    if (set.isDone()) sets.push_back(texts(set.weight, set.reps, definition));
+    if (set.isDone()) sets.push(texts(set.weight, set.reps, definition));
   }
-  nlohmann::json entry = nlohmann::json::object();
-  entry["exercise_id"] = exercise.exerciseID;
-  entry["name"] = definition ? texts.name(*definition) : exercise.exerciseID;
-  entry["sets"] = std::move(sets);
+  Node entry = Node::object(texts.arena(), 3);
+  entry.set("exercise_id", exercise.exerciseID);
+  entry.set("name", definition ? texts.name(*definition) : Node::text(exercise.exerciseID, texts.arena()));
+  entry.set("sets", sets);
   return entry;
 }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/assistant/snapshot_set_texts.h"
+#include "core/assistant/snapshot_tree.h"
 #include "core/assistant/snapshot_values.h"
 #include "core/base/calendar.h"
 #include "core/model/app_data.h"
@@ -28,14 +29,15 @@ nlohmann::json session(const WorkoutSession& session, const AppData& data, const
                        const Calendar& calendar);
 
 // The same object from a summary already made of the session (`Workouts::summaries` makes those
-// of all sessions at once), its set texts taken from `texts`.
-nlohmann::json session(const WorkoutSession& session, const SessionSummary& summary, const Formatter& formatter,
-                       const Calendar& calendar, SetTexts& texts);
+// of all sessions at once) and its day key, as a node in the arena of `texts`, its set texts
+// taken from `texts`.
+Node session(const WorkoutSession& session, const SessionSummary& summary, const std::string& dayKey,
+             const Formatter& formatter, SetTexts& texts);
 
 // "exercise_id", "name" (the catalogue name in sentence case, else the id) and "sets": the set
 // text (`Workouts::setText`) of every done set, in order, with the catalogue's definition.
 nlohmann::json sessionExercise(const SessionExercise& exercise);
-// The same, its set texts taken from `texts`.
-nlohmann::json sessionExercise(const SessionExercise& exercise, SetTexts& texts);
+// The same, as a node in the arena of `texts`, its set texts taken from `texts`.
+Node sessionExercise(const SessionExercise& exercise, SetTexts& texts);
 
 }  // namespace kova::Snapshot

@@ -14,19 +14,18 @@ std::size_t SetTexts::Hash::operator()(const Key& key) const {
   return h ^ (static_cast<std::size_t>(key.hasWeight) << 1) ^ static_cast<std::size_t>(key.bodyweight);
 }
 
-const std::string& SetTexts::operator()(std::optional<double> weight, int64_t reps,
-                                        const ExerciseDefinition* definition) {
+Node SetTexts::operator()(std::optional<double> weight, int64_t reps, const ExerciseDefinition* definition) {
   // The text reads the definition only for whether the lift is a body-weight lift.
   const Key key{weight ? std::bit_cast<uint64_t>(*weight) : 0, reps, weight.has_value(),
                 definition != nullptr && definition->loadMode.isBodyweight()};
   auto found = texts_.find(key);
-  if (found == texts_.end()) found = texts_.emplace(key, Workouts::setText(weight, reps, definition)).first;
+  if (found == texts_.end()) found = texts_.emplace(key, Node::text(Workouts::setText(weight, reps, definition), *arena_)).first;
   return found->second;
 }
 
-const std::string& SetTexts::name(const ExerciseDefinition& definition) {
+Node SetTexts::name(const ExerciseDefinition& definition) {
   auto found = names_.find(&definition);
-  if (found == names_.end()) found = names_.emplace(&definition, Describe::sentenceCase(definition.name)).first;
+  if (found == names_.end()) found = names_.emplace(&definition, Node::text(Describe::sentenceCase(definition.name), *arena_)).first;
   return found->second;
 }
 

@@ -163,6 +163,16 @@ TEST(Snapshot, GoldenTextOfASmallDocument) {
   EXPECT_TRUE(read["settings"]["session_minutes"].is_number_integer());
 }
 
+TEST(Snapshot, TheTreeWritesAsItsNlohmannForm) {
+  // The snapshot's own tree and the nlohmann tree made of it write the same text, kinds and key
+  // order included, for a document with a little of everything and for an empty one.
+  for (const AppData& data : {smallDocument(), emptyDocument()}) {
+    const Snapshot::Tree tree = Snapshot::build(data, Snapshot::Focus("workout", std::nullopt, "bench-press"),
+                                                Snapshot::RestState{75, 120, "Push-up"}, kNow, berlin());
+    EXPECT_EQ(Snapshot::json(tree), Snapshot::json(json(tree)));
+  }
+}
+
 TEST(Snapshot, TheDocumentIsNotChanged) {
   const AppData data = smallDocument();
   const AppData before = data;

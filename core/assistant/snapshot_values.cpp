@@ -18,12 +18,6 @@ int64_t held(double whole) {
 
 std::string Formatter::operator()(Date moment) const { return formatISO8601(moment, calendar_); }
 
-nlohmann::json arrayOf(std::size_t count) {
-  nlohmann::json array = nlohmann::json::array();
-  array.get_ref<nlohmann::json::array_t&>().reserve(count);
-  return array;
-}
-
 int64_t rounded(double value) { return held(roundHalfAway(value)); }
 
 int64_t roundedUp(double value) { return held(std::ceil(value)); }

@@ -1,6 +1,6 @@
 // How the assistant's snapshot writes its values.
 //
-// The snapshot is one nlohmann::json tree. Its integers and reals are distinct kinds: a count is
+// The snapshot is one tree (snapshot_tree). Its integers and reals are distinct kinds: a count is
 // always written as an integer, and a measured value the snapshot calls real stays a real even
 // when it is whole. Every date-time text of one snapshot comes from one `Formatter`, so the
 // whole object speaks of moments in the same time zone. Numbers are rounded halves away from
@@ -13,8 +13,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "core/base/calendar.h"
 #include "core/base/date.h"
@@ -33,10 +31,6 @@ class Formatter {
  private:
   Calendar calendar_;
 };
-
-// An empty array with room for `count` entries, so that filling it never moves the entries
-// already in it.
-nlohmann::json arrayOf(std::size_t count);
 
 // The nearest whole number, halves away from zero, as an integer (2.5 → 3, −2.5 → −3). A value
 // beyond the 64-bit range holds at its end and a NaN gives 0, so no input is undefined.
