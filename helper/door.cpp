@@ -330,7 +330,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (got_ == header_.size()) onHeader();
         return;
       case Phase::input:
-        if (!makeRoom(*shared_, Share::input, {uid(), pid(), this, size})) return;
+        if (!makeRoom(*shared_, Share::input, {uid(), pid(), this, size})) return close();
         input_.append(at, size);
         held_ += size;
         shared_->heldBytes += size;
@@ -432,7 +432,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       payload.clear();
     }
     const std::size_t size = outHeader_.size() + payload.size();
-    if (!makeRoom(*shared_, Share::replies, {uid(), pid(), this, size})) return;
+    if (!makeRoom(*shared_, Share::replies, {uid(), pid(), this, size})) return close();
     out_ = std::move(payload);
     queued_ = size;
     shared_->replyBytes += size;
