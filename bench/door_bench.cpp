@@ -12,6 +12,8 @@
 //                            root's folders)
 //   BM_DoorStatusLatency     the median and 99th percentile of a status round trip through the
 //                            listener, quiet and under a flood of connections it does not admit
+//   BM_UnixSocketEcho        the reference for the last: the same frames over a bare Unix socket
+//                            pair, answered by a thread that sends back the door's reply as it is
 //   BM_DaemonIdleMemory      the resident memory (VmRSS) of a daemon process in a dry folder,
 //                            idle after its first pass, and after it took in the typical input
 #include <fcntl.h>
@@ -214,6 +216,49 @@ void BM_DoorStatusLatency(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DoorStatusLatency)->Arg(0)->Arg(1)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// The same status frames as BM_DoorStatusLatency over a bare Unix socket pair, through the same
+// client: a thread reads each request and sends back the reply the door gave to it, nothing
+// more. What the door adds to a round trip is the difference.
+void BM_UnixSocketEcho(benchmark::State& state) {
+  std::string reply;
+  {
+    Served served;
+    DoorClient door = DoorClient::inProcess(served.queue, served.service);
+    door.apply(typicalInput());
+    reply = DoorWire::frame(DoorWire::Kind::data, door.status().value_or(""));
+  }
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    state.SkipWithError("no socket pair");
+    return;
+  }
+  std::thread echo([fd = ends[0], &reply] {
+    char request[DoorWire::headerSize];
+    while (::recv(fd, request, sizeof request, MSG_WAITALL) == static_cast<ssize_t>(sizeof request)) {
+      if (::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(reply.size())) break;
+    }
+    ::close(fd);
+  });
+  std::vector<double> micros;
+  {
+    DoorClient door(ends[1]);
+    door.setTimeout(std::chrono::seconds(10));
+    door.status();
+    for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(door.status());
+      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  echo.join();
+  std::sort(micros.begin(), micros.end());
+  if (!micros.empty()) {
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+  }
+}
+BENCHMARK(BM_UnixSocketEcho)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 // Reads the child's output until `line` comes; false when it ends first or ten seconds pass.
 bool awaitLine(int fd, const std::string& line) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <limits>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -36,16 +38,18 @@ const std::string& doorPath() {
 
 namespace DoorWire {
 
+std::array<char, headerSize> header(Kind kind, std::size_t payloadSize) {
+  if (payloadSize >= std::numeric_limits<uint32_t>::max()) throw std::length_error("The payload does not fit a frame.");
+  const uint32_t length = static_cast<uint32_t>(payloadSize + 1);
+  return {static_cast<char>((length >> 24) & 0xFF), static_cast<char>((length >> 16) & 0xFF),
+          static_cast<char>((length >> 8) & 0xFF), static_cast<char>(length & 0xFF), static_cast<char>(kind)};
+}
+
 std::string frame(Kind kind, std::string_view payload) {
-  if (payload.size() >= std::numeric_limits<uint32_t>::max()) throw std::length_error("The payload does not fit a frame.");
-  const uint32_t length = static_cast<uint32_t>(payload.size() + 1);
+  const std::array<char, headerSize> head = header(kind, payload.size());
   std::string out;
   out.reserve(headerSize + payload.size());
-  out += static_cast<char>((length >> 24) & 0xFF);
-  out += static_cast<char>((length >> 16) & 0xFF);
-  out += static_cast<char>((length >> 8) & 0xFF);
-  out += static_cast<char>(length & 0xFF);
-  out += static_cast<char>(kind);
+  out.append(head.data(), head.size());
   out.append(payload);
   return out;
 }
@@ -75,52 +79,84 @@ struct HeldDescriptor {
   }
 };
 
-#ifndef SO_PASSPIDFD
-#define SO_PASSPIDFD 76
-#endif
-#ifndef SCM_PIDFD
-#define SCM_PIDFD 0x04
-#endif
-
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 class Connection;
 
+// What the door's connections hold of the bounds they share.
+enum class Share { connections, input, replies };
+
+// A claim on a share: `amount` of it for the process `pid` of the user `uid`, made by
+// `connection` (none for a new connection, not yet made).
+struct Claim {
+  uint32_t uid = 0;
+  int32_t pid = 0;
+  const Connection* connection = nullptr;
+  std::size_t amount = 0;
+};
+
 // What all connections of one door share: the log with its limit per cause, the bytes of input
-// they hold together, and the connections themselves, so that a full door makes room by
-// closing the longest idle one. Used on the queue only.
+// and of replies they hold together, and the connections themselves, so that a full door makes
+// room by closing a connection of the peer that holds the most. Used on the queue only.
 struct DoorShared {
   DoorLimits limits;
-  // The check of every writer; none for a socket that never left the process.
+  // The check of every connection; none for a socket that never left the process.
   std::optional<PeerCheck> check;
   std::function<void(const std::string&)> log;
   LogLimit logLimit;
   std::size_t heldBytes = 0;
+  std::size_t replyBytes = 0;
   std::vector<Connection*> connections;
 
   void note(std::string_view cause, std::string_view line) {
     if (log && logLimit.allows(cause, steadySeconds())) log(std::string(line));
   }
+
+  std::size_t total(Share share) const {
+    switch (share) {
+      case Share::connections:
+        return connections.size();
+      case Share::input:
+        return heldBytes;
+      case Share::replies:
+        return replyBytes;
+    }
+    return 0;
+  }
+  std::size_t cap(Share share) const {
+    switch (share) {
+      case Share::connections:
+        return std::max<std::size_t>(1, limits.connections);
+      case Share::input:
+        return limits.heldBytes;
+      case Share::replies:
+        return limits.replyBytes;
+    }
+    return 0;
+  }
 };
+
+bool makeRoom(DoorShared& shared, Share share, const Claim& claim);
 
 // One connection of the door: reads a request, hands it to the service, writes the reply, and
 // starts over. Every handler holds the connection, so it lives while work for it is pending.
 //
 // Bytes are read as they come, never more than the request in hand still needs, so the memory a
-// connection holds is what its peer has sent; an input grows with its bytes, within what all the
-// door's connections may hold together. With a peer check, the writer of every piece read is
-// checked before the piece is used.
+// connection holds is what its peer has sent; an input grows with its bytes, within its peer's
+// share of what all the door's connections may hold together. With an admission, the writer of
+// every piece read must be the admitted process.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(Socket socket, std::shared_ptr<const Service> service, std::shared_ptr<DoorShared> shared, int32_t peer)
+  Connection(Socket socket, std::shared_ptr<const Service> service, std::shared_ptr<DoorShared> shared, Peer peer,
+             std::optional<Admission> admission)
       : socket_(std::move(socket)),
         timer_(socket_.get_executor()),
         service_(std::move(service)),
         shared_(std::move(shared)),
-        check_(shared_->check ? &*shared_->check : nullptr),
         peer_(peer),
+        admission_(std::move(admission)),
         lastActive_(steadySeconds()) {
     // Counted from the first moment, so that connections taken in one go make room for each
     // other.
@@ -131,20 +167,31 @@ class Connection : public std::enable_shared_from_this<Connection> {
   ~Connection() { release(); }
 
   void start() {
-    if (check_ != nullptr) {
-      // Every read then names its writer (and hands a pidfd for it, where the kernel can).
+    if (admission_) {
+      // Every read then names its writer (the listener's sockets have it from their first moment).
       const int on = 1;
       if (::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) return close();
-      pidfds_ = ::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_PASSPIDFD, &on, sizeof on) == 0;
     }
     safely([this] { readHeader(); });
   }
   Socket::executor_type executor() { return socket_.get_executor(); }
 
-  int32_t peer() const { return peer_; }
+  uint32_t uid() const { return peer_.uid; }
+  int32_t pid() const { return peer_.pid; }
   double lastActive() const { return lastActive_; }
   // Waiting for the first byte of a request: nothing is lost by closing it.
   bool idle() const { return phase_ == Phase::header && got_ == 0; }
+  std::size_t holds(Share share) const {
+    switch (share) {
+      case Share::connections:
+        return 1;
+      case Share::input:
+        return held_;
+      case Share::replies:
+        return queued_;
+    }
+    return 0;
+  }
 
   void close() {
     ++generation_;
@@ -163,6 +210,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     shared_->heldBytes -= std::min(shared_->heldBytes, held_);
     held_ = 0;
     std::string().swap(input_);
+    shared_->replyBytes -= std::min(shared_->replyBytes, queued_);
+    queued_ = 0;
     if (registered_) {
       std::erase(shared_->connections, this);
       registered_ = false;
@@ -228,7 +277,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     return 0;
   }
 
-  // Reads what has come, piece by piece, and takes each piece the writer check lets through.
+  // Reads what has come, piece by piece, and takes each piece the admitted process wrote.
   void readable() {
     while (socket_.is_open() && phase_ != Phase::busy) {
       // Where every connection of the queue's thread reads its pieces, one at a time, before it
@@ -237,40 +286,33 @@ class Connection : public std::enable_shared_from_this<Connection> {
       const std::size_t want = std::min(wanted(), buffer.size());
       char* into = phase_ == Phase::header ? reinterpret_cast<char*>(header_.data()) + got_ : buffer.data();
       iovec vector{into, want};
-      alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(sizeof(int))];
+      alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
       msghdr message{};
       message.msg_iov = &vector;
       message.msg_iovlen = 1;
-      if (check_ != nullptr) {
+      if (admission_) {
         message.msg_control = control;
         message.msg_controllen = sizeof control;
       }
       const ssize_t n = ::recvmsg(socket_.native_handle(), &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
-      std::optional<pid_t> writer;
-      int pidfd = -1;
-      if (check_ != nullptr && n >= 0) {
-        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
-          if (c->cmsg_level != SOL_SOCKET) continue;
-          if (c->cmsg_type == SCM_CREDENTIALS && c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
-            ucred credentials{};
-            std::memcpy(&credentials, CMSG_DATA(c), sizeof credentials);
-            writer = credentials.pid;
-          } else if (c->cmsg_type == SCM_PIDFD && c->cmsg_len >= CMSG_LEN(sizeof(int))) {
-            std::memcpy(&pidfd, CMSG_DATA(c), sizeof pidfd);
-          }
-        }
-      }
-      HeldDescriptor heldPidfd{pidfd};
       if (n < 0) {
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) return waitForBytes();
         return close();
       }
       if (n == 0) return close();
-      if (check_ != nullptr) {
+      if (admission_) {
+        std::optional<pid_t> writer;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+          if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS && c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+            ucred credentials{};
+            std::memcpy(&credentials, CMSG_DATA(c), sizeof credentials);
+            writer = credentials.pid;
+          }
+        }
         // A truncated control message could hide the writer: such a piece is refused too.
         const bool whole = (message.msg_flags & MSG_CTRUNC) == 0;
-        if (!whole || !writer || (pidfds_ && pidfd < 0) || !check_->admitsWriter(*writer, pidfd)) {
+        if (!whole || !writer || !admission_->wrote(*writer)) {
           shared_->note("refused writer", "The door refused a request written by a program that is not the app.");
           return close();
         }
@@ -288,10 +330,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (got_ == header_.size()) onHeader();
         return;
       case Phase::input:
-        if (shared_->heldBytes + size > shared_->limits.heldBytes) {
-          shared_->note("limit", "The door closed a connection to stay within its limits.");
-          return close();
-        }
+        if (!makeRoom(*shared_, Share::input, {uid(), pid(), this, size})) return close();
         input_.append(at, size);
         held_ += size;
         shared_->heldBytes += size;
@@ -355,10 +394,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   Service::DataReply dataReply() {
     return [self = shared_from_this()](std::optional<std::string> status) {
-      asio::dispatch(self->socket_.get_executor(), [self, status = std::move(status)] {
+      asio::dispatch(self->socket_.get_executor(), [self, status = std::move(status)]() mutable {
         self->safely([&] {
           if (status) {
-            self->answer(Kind::data, *status);
+            self->answer(Kind::data, std::move(*status));
           } else {
             self->answer(Kind::nothing, {});
           }
@@ -369,30 +408,41 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   Service::RemovalReply removalReply() {
     return [self = shared_from_this()](bool removed, std::optional<std::string> reason) {
-      asio::dispatch(self->socket_.get_executor(), [self, removed, reason = std::move(reason)] {
+      asio::dispatch(self->socket_.get_executor(), [self, removed, reason = std::move(reason)]() mutable {
         self->safely([&] {
           if (removed) {
             self->answer(Kind::removed, {});
           } else {
-            self->answer(Kind::refused, reason.value_or(""));
+            self->answer(Kind::refused, std::move(reason).value_or(""));
           }
         });
       });
     };
   }
 
-  void answer(Kind kind, std::string_view payload, bool thenClose = false) {
+  // Sends the reply of `kind` with `payload`, counted in its peer's share of the replies until
+  // the peer has taken it.
+  void answer(Kind kind, std::string payload, bool thenClose = false) {
     if (!socket_.is_open()) return;
     phase_ = Phase::busy;
     try {
-      out_ = DoorWire::frame(kind, payload);
+      outHeader_ = DoorWire::header(kind, payload.size());
     } catch (const std::length_error&) {
-      out_ = DoorWire::frame(Kind::nothing);
+      outHeader_ = DoorWire::header(Kind::nothing, 0);
+      payload.clear();
     }
+    const std::size_t size = outHeader_.size() + payload.size();
+    if (!makeRoom(*shared_, Share::replies, {uid(), pid(), this, size})) return close();
+    out_ = std::move(payload);
+    queued_ = size;
+    shared_->replyBytes += size;
     arm(shared_->limits.transfer);
-    asio::async_write(socket_, asio::buffer(out_),
+    const std::array<asio::const_buffer, 2> buffers{asio::buffer(outHeader_), asio::buffer(out_)};
+    asio::async_write(socket_, buffers,
                       [self = shared_from_this(), thenClose](const asio::error_code& error, std::size_t) {
                         std::string().swap(self->out_);
+                        self->shared_->replyBytes -= std::min(self->shared_->replyBytes, self->queued_);
+                        self->queued_ = 0;
                         if (error || thenClose) return self->close();
                         self->lastActive_ = steadySeconds();
                         self->safely([&] { self->readHeader(); });
@@ -403,9 +453,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   asio::steady_timer timer_;
   std::shared_ptr<const Service> service_;
   std::shared_ptr<DoorShared> shared_;
-  const PeerCheck* check_;  // the door's, held by `shared_`
-  int32_t peer_;
-  bool pidfds_ = false;  // the kernel hands a pidfd with every read
+  Peer peer_;
+  // The process the listener admitted; none for a socket that never left the process.
+  std::optional<Admission> admission_;
   bool registered_ = false;
   double lastActive_;
   uint64_t generation_ = 0;
@@ -415,50 +465,136 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::array<unsigned char, DoorWire::headerSize> header_{};
   std::string input_;
   std::size_t held_ = 0;  // bytes of `input_` counted in the door's share
+  std::array<char, DoorWire::headerSize> outHeader_{};
   std::string out_;
+  std::size_t queued_ = 0;  // bytes of the reply in hand counted in the door's share
 };
 
-// Makes room for one more connection of `peer`: closes its longest idle connection when it
-// holds as many as one peer may, and the door's longest idle one when the door is full
-// (connections in the middle of a request only when no other is left).
-void makeRoom(DoorShared& shared, int32_t peer) {
-  auto longestIdle = [&](bool samePeer) -> Connection* {
-    Connection* found = nullptr;
-    for (bool idleOnly : {true, false}) {
-      for (Connection* c : shared.connections) {
-        if (samePeer && c->peer() != peer) continue;
-        if (idleOnly && !c->idle()) continue;
-        if (found == nullptr || c->lastActive() < found->lastActive()) found = c;
-      }
-      if (found != nullptr) return found;
+// The key of the largest holding in `holdings`, the claimant's key `claimant` winning a tie.
+template <class Key>
+Key largest(const std::vector<std::pair<Key, std::size_t>>& holdings, Key claimant) {
+  Key found = claimant;
+  std::size_t most = 0;
+  for (const auto& [key, amount] : holdings) {
+    if (key == claimant) most = std::max(most, amount);
+  }
+  for (const auto& [key, amount] : holdings) {
+    if (amount > most) {
+      found = key;
+      most = amount;
     }
-    return nullptr;
+  }
+  return found;
+}
+
+// Adds `amount` to the holding of `key`.
+template <class Key>
+void add(std::vector<std::pair<Key, std::size_t>>& holdings, Key key, std::size_t amount) {
+  auto at = std::find_if(holdings.begin(), holdings.end(), [&](const auto& entry) { return entry.first == key; });
+  if (at == holdings.end()) {
+    holdings.emplace_back(key, amount);
+  } else {
+    at->second += amount;
+  }
+}
+
+// The connection to close so that `claim` on `share` may fit (see `DoorLimits`): one of the
+// process holding the most within the user holding the most, the claim counted as the
+// claimant's. None when that is the claimant's process and it has no connection but the one
+// the claim is for.
+Connection* victimFor(const DoorShared& shared, Share share, const Claim& claim) {
+  std::vector<std::pair<uint32_t, std::size_t>> users{{claim.uid, claim.amount}};
+  for (const Connection* c : shared.connections) add(users, c->uid(), c->holds(share));
+  const uint32_t user = largest(users, claim.uid);
+
+  std::vector<std::pair<int32_t, std::size_t>> processes;
+  if (user == claim.uid) processes.emplace_back(claim.pid, claim.amount);
+  for (const Connection* c : shared.connections) {
+    if (c->uid() == user) add(processes, c->pid(), c->holds(share));
+  }
+  const int32_t process = largest(processes, user == claim.uid ? claim.pid : processes.front().first);
+
+  Connection* found = nullptr;
+  auto better = [&](const Connection* c) {
+    if (found == nullptr) return true;
+    if (share == Share::connections) {
+      if (c->idle() != found->idle()) return c->idle();
+      return c->lastActive() < found->lastActive();
+    }
+    const std::size_t held = c->holds(share) + (c == claim.connection ? claim.amount : 0);
+    const std::size_t foundHeld = found->holds(share) + (found == claim.connection ? claim.amount : 0);
+    if (held != foundHeld) return held > foundHeld;
+    return c->lastActive() < found->lastActive();
   };
-  auto count = [&] {
-    return static_cast<std::size_t>(
-        std::count_if(shared.connections.begin(), shared.connections.end(), [&](Connection* c) { return c->peer() == peer; }));
-  };
+  for (Connection* c : shared.connections) {
+    if (c->uid() == user && c->pid() == process && better(c)) found = c;
+  }
+  return found;
+}
+
+// Closes connections until `claim` on `share` fits the door's bound (see `DoorLimits`). False
+// when it cannot, or when the claimant's own connection was the one to close (it is closed).
+bool makeRoom(DoorShared& shared, Share share, const Claim& claim) {
   bool closed = false;
-  while (count() >= std::max<std::size_t>(1, shared.limits.connectionsPerPeer)) {
-    Connection* victim = longestIdle(true);
-    if (victim == nullptr) break;
+  bool fits = true;
+  while (shared.total(share) + claim.amount > shared.cap(share)) {
+    Connection* victim = victimFor(shared, share, claim);
+    if (victim == nullptr) {
+      fits = false;
+      break;
+    }
     victim->close();
     closed = true;
+    if (victim == claim.connection) {
+      fits = false;
+      break;
+    }
   }
-  while (shared.connections.size() >= std::max<std::size_t>(1, shared.limits.connections)) {
-    Connection* victim = longestIdle(false);
-    if (victim == nullptr) break;
-    victim->close();
+  if (closed) shared.note("limit", "The door closed a connection to stay within its limits.");
+  return fits;
+}
+
+// Makes room for a new connection of `peer`: the process's own longest idle connection goes
+// when it holds as many as one process may, then the door's share decides (`makeRoom`). False
+// when the new connection is the one not taken.
+bool makeRoomForConnection(DoorShared& shared, const Peer& peer) {
+  auto own = [&] {
+    Connection* found = nullptr;
+    std::size_t count = 0;
+    for (Connection* c : shared.connections) {
+      if (c->pid() != peer.pid || c->uid() != peer.uid) continue;
+      ++count;
+      if (found == nullptr || (c->idle() != found->idle() ? c->idle() : c->lastActive() < found->lastActive())) {
+        found = c;
+      }
+    }
+    return std::pair{found, count};
+  };
+  bool closed = false;
+  for (auto [oldest, count] = own(); oldest != nullptr && count >= std::max<std::size_t>(1, shared.limits.connectionsPerPeer);
+       std::tie(oldest, count) = own()) {
+    oldest->close();
     closed = true;
   }
   if (closed) shared.note("limit", "The door closed a connection to stay within its limits.");
+  return makeRoom(shared, Share::connections, {peer.uid, peer.pid, nullptr, 1});
 }
 
+// Serves `socket` for `peer`. With an admission, the peer gets its "ready" once the connection
+// has its place.
 void serve(Socket socket, std::shared_ptr<const Service> service, const std::shared_ptr<DoorShared>& shared,
-           int32_t peer) {
+           Peer peer, std::optional<Admission> admission) {
   if (socket.is_open()) closeOnExec(socket.native_handle());
-  makeRoom(*shared, peer);
-  auto connection = std::make_shared<Connection>(std::move(socket), std::move(service), shared, peer);
+  if (!makeRoomForConnection(*shared, peer)) return;
+  if (admission) {
+    static const std::string ready = DoorWire::frame(Kind::ready);
+    if (::send(socket.native_handle(), ready.data(), ready.size(), MSG_DONTWAIT | MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(ready.size())) {
+      return;
+    }
+  }
+  auto connection =
+      std::make_shared<Connection>(std::move(socket), std::move(service), shared, peer, std::move(admission));
   asio::post(connection->executor(), [connection] { connection->start(); });
 }
 
@@ -467,7 +603,7 @@ void serve(Socket socket, std::shared_ptr<const Service> service, const std::sha
 void serveDoor(asio::local::stream_protocol::socket socket, std::shared_ptr<const Service> service, DoorLimits limits) {
   auto shared = std::make_shared<DoorShared>();
   shared->limits = limits;
-  serve(std::move(socket), std::move(service), shared, 0);
+  serve(std::move(socket), std::move(service), shared, Peer{0, ::geteuid()}, std::nullopt);
 }
 
 // The listener's state, held by its pending accept as well, so a late handler finds it.
@@ -526,9 +662,16 @@ struct DoorListener::State : std::enable_shared_from_this<DoorListener::State> {
       }
       HeldDescriptor held{fd};
       // Not a byte is read from or sent to a peer that is not admitted.
-      std::optional<Peer> peer = PeerCheck::peerOf(fd);
-      if (!peer || !shared->check->admitsProcess(peer->pid)) {
+      std::optional<Admission> admission = shared->check->admit(fd);
+      if (!admission) {
         shared->note("refused peer", "The door refused a connection of a program that is not the app.");
+        return;
+      }
+      // Bytes waiting now were written before the check saw the app run: perhaps by the program
+      // the process ran before it ran the app.
+      int waiting = 0;
+      if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting != 0) {
+        shared->note("spoke early", "The door refused a connection that wrote before it was admitted.");
         return;
       }
       Socket socket(acceptor.get_executor());
@@ -536,7 +679,8 @@ struct DoorListener::State : std::enable_shared_from_this<DoorListener::State> {
       socket.assign(asio::local::stream_protocol(), fd, assigned);
       if (assigned) return;
       held.fd = -1;  // the socket holds it now
-      serve(std::move(socket), service, shared, peer->pid);
+      const Peer peer = admission->peer();
+      serve(std::move(socket), service, shared, peer, std::move(admission));
       return;
     }
   }
@@ -582,11 +726,10 @@ DoorListener::DoorListener(asio::io_context& queue, std::shared_ptr<const Servic
   }
   // accept4 must never wait: a connection gone before it is taken leaves nothing to take.
   acceptor.non_blocking(true);
-  // Each connection takes these from the listener the moment it is accepted: bytes a peer
-  // writes before the door has turned to the new connection name their writer all the same.
+  // Each connection takes this from the listener the moment it is accepted: every byte a peer
+  // writes names its writer.
   const int on = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
-  ::setsockopt(fd, SOL_SOCKET, SO_PASSPIDFD, &on, sizeof on);
   acceptor.bind(asio::local::stream_protocol::endpoint(path));
   // Every user may connect; the peer check decides who is heard.
   if (::chmod(path.c_str(), 0666) != 0 || ::lstat(path.c_str(), &status) != 0) {
@@ -661,6 +804,7 @@ DoorClient DoorClient::connect(const std::string& path) {
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw Failure("No socket could be made: " + errorText(errno) + ".");
   DoorClient client(fd);
+  client.admitted_ = false;
   int result;
   do {
     result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
@@ -692,18 +836,61 @@ DoorClient::~DoorClient() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-DoorClient::DoorClient(DoorClient&& other) noexcept : fd_(std::exchange(other.fd_, -1)), timeout_(other.timeout_) {}
+DoorClient::DoorClient(DoorClient&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), admitted_(other.admitted_), timeout_(other.timeout_) {}
 
 DoorClient& DoorClient::operator=(DoorClient&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    admitted_ = other.admitted_;
     timeout_ = other.timeout_;
   }
   return *this;
 }
 
+std::optional<std::pair<DoorWire::Kind, std::string>> DoorClient::readFrame(std::optional<Clock::time_point> deadline) {
+  // Reads exactly `size` bytes; false when the door closed the connection before the first.
+  auto read = [&](char* into, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+      if (!waitFor(fd_, POLLIN, deadline)) throw Failure("The door did not answer in time.");
+      ssize_t n = ::recv(fd_, into + got, size - got, MSG_DONTWAIT);
+      if (n > 0) {
+        got += static_cast<std::size_t>(n);
+      } else if (n == 0 || (n < 0 && errno == ECONNRESET)) {
+        if (got == 0) return false;
+        throw Failure("The door's answer broke off.");
+      } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+        throw Failure("The answer could not be read: " + errorText(errno) + ".");
+      }
+    }
+    return true;
+  };
+
+  std::array<char, DoorWire::headerSize> header{};
+  if (!read(header.data(), header.size())) return std::nullopt;
+  const uint32_t length = bigEndian(reinterpret_cast<const unsigned char*>(header.data()));
+  if (length == 0) throw Failure("The door's answer is not framed as an answer.");
+  if (length - 1 > DoorWire::replyLimit) throw Failure("The door's answer is too long.");
+  std::string payload(length - 1, '\0');
+  if (!payload.empty() && !read(payload.data(), payload.size())) throw Failure("The door's answer broke off.");
+  return std::pair{static_cast<Kind>(static_cast<unsigned char>(header[4])), std::move(payload)};
+}
+
+void DoorClient::waitUntilAdmitted() {
+  if (admitted_) return;
+  if (fd_ < 0) throw Failure("The connection to the door is closed.");
+  std::optional<Clock::time_point> deadline;
+  if (timeout_) deadline = Clock::now() + *timeout_;
+  auto frame = readFrame(deadline);
+  if (!frame) throw Failure("The door closed the connection without admitting it.");
+  if (frame->first != Kind::ready || !frame->second.empty()) throw Failure("The door spoke before it admitted the connection.");
+  admitted_ = true;
+}
+
 std::pair<DoorWire::Kind, std::string> DoorClient::exchange(const std::string& request) {
+  waitUntilAdmitted();
   if (fd_ < 0) throw Failure("The connection to the door is closed.");
   std::optional<Clock::time_point> deadline;
   if (timeout_) deadline = Clock::now() + *timeout_;
@@ -725,32 +912,9 @@ std::pair<DoorWire::Kind, std::string> DoorClient::exchange(const std::string& r
     }
   }
 
-  // Reads exactly `size` bytes; false when the door closed the connection before the first.
-  auto read = [&](char* into, std::size_t size) {
-    std::size_t got = 0;
-    while (got < size) {
-      if (!waitFor(fd_, POLLIN, deadline)) throw Failure("The door did not answer in time.");
-      ssize_t n = ::recv(fd_, into + got, size - got, MSG_DONTWAIT);
-      if (n > 0) {
-        got += static_cast<std::size_t>(n);
-      } else if (n == 0 || (n < 0 && errno == ECONNRESET)) {
-        if (got == 0) return false;
-        throw Failure("The door's answer broke off.");
-      } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
-        throw Failure("The answer could not be read: " + errorText(errno) + ".");
-      }
-    }
-    return true;
-  };
-
-  std::array<char, DoorWire::headerSize> header{};
-  if (!read(header.data(), header.size())) throw Failure("The door closed the connection without an answer.");
-  const uint32_t length = bigEndian(reinterpret_cast<const unsigned char*>(header.data()));
-  if (length == 0) throw Failure("The door's answer is not framed as an answer.");
-  if (length - 1 > DoorWire::replyLimit) throw Failure("The door's answer is too long.");
-  std::string payload(length - 1, '\0');
-  if (!payload.empty() && !read(payload.data(), payload.size())) throw Failure("The door's answer broke off.");
-  return {static_cast<Kind>(static_cast<unsigned char>(header[4])), std::move(payload)};
+  auto reply = readFrame(deadline);
+  if (!reply) throw Failure("The door closed the connection without an answer.");
+  return std::move(*reply);
 }
 
 std::optional<std::string> DoorClient::apply(std::string_view input) {

@@ -15,6 +15,7 @@
 #include <asio/executor_work_guard.hpp>
 
 #include <algorithm>
+#include <string_view>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -22,7 +23,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <optional>
@@ -108,6 +111,29 @@ bool rootsAllTheWay(const fs::path& file) {
   }
 }
 
+// The door's log lines, taken on the queue's thread and read on the test's.
+struct LogLines {
+  std::mutex lock;
+  std::condition_variable added;
+  std::vector<std::string> lines;
+  std::function<void(const std::string&)> sink() {
+    return [this](const std::string& line) {
+      std::lock_guard<std::mutex> hold(lock);
+      lines.push_back(line);
+      added.notify_all();
+    };
+  }
+  // Waits up to `limit` for the line; false when it did not come.
+  bool waitFor(const std::string& line, std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> hold(lock);
+    return added.wait_for(hold, limit, [&] { return std::find(lines.begin(), lines.end(), line) != lines.end(); });
+  }
+  std::vector<std::string> all() {
+    std::lock_guard<std::mutex> hold(lock);
+    return lines;
+  }
+};
+
 // A keeper over a scripted machine, the service over it, and the keeper's queue running on a
 // thread of its own, as in the daemon; the test's thread is the app.
 struct DoorTest : ::testing::Test {
@@ -118,6 +144,7 @@ struct DoorTest : ::testing::Test {
   std::shared_ptr<const Service> service;
   std::atomic<int> left{0};
   std::thread runner;
+  std::optional<DoorListener> listener;
 
   DoorTest() {
     machine->folder = folder.path();
@@ -151,6 +178,15 @@ struct DoorTest : ::testing::Test {
 
   std::vector<std::string> events() {
     return onQueue([this] { return machine->events; });
+  }
+
+  // Listens at the test folder's "door", admitting `app` and logging into `log`, and starts the
+  // queue; returns the door's path.
+  std::string listenAdmitting(const fs::path& app, LogLines& log) {
+    const std::string path = folder / "door";
+    listener.emplace(queue, service, DoorListener::Options{path, app.string(), {}, log.sink()});
+    start();
+    return path;
   }
 
   DoorClient client(DoorLimits limits = {}) {
@@ -361,29 +397,6 @@ TEST_F(DoorTest, ListenerLeavesWhatIsNotASocketAlone) {
   EXPECT_THROW(DoorClient::connect(folder / "nothing-here"), DoorClient::Failure);
 }
 
-// The door's log lines, taken on the queue's thread and read on the test's.
-struct LogLines {
-  std::mutex lock;
-  std::condition_variable added;
-  std::vector<std::string> lines;
-  std::function<void(const std::string&)> sink() {
-    return [this](const std::string& line) {
-      std::lock_guard<std::mutex> hold(lock);
-      lines.push_back(line);
-      added.notify_all();
-    };
-  }
-  // Waits up to `limit` for the line; false when it did not come.
-  bool waitFor(const std::string& line, std::chrono::milliseconds limit) {
-    std::unique_lock<std::mutex> hold(lock);
-    return added.wait_for(hold, limit, [&] { return std::find(lines.begin(), lines.end(), line) != lines.end(); });
-  }
-  std::vector<std::string> all() {
-    std::lock_guard<std::mutex> hold(lock);
-    return lines;
-  }
-};
-
 // A program that is not the app writes `bytes` on the descriptor `fd` of this process (given to
 // it as its descriptor 3), as the child of a process that connected and then ran the app would;
 // returns its exit status.
@@ -422,16 +435,32 @@ int writeFromAnotherProgram(int fd, const std::string& octalBytes) {
   ::_exit(0);
 }();
 
+// Why this test's executable cannot be admitted as the app; empty when it can.
+std::string whyNotAdmitted(const fs::path& self) {
+  if (rootsAllTheWay(self)) return "";
+  return "this test's executable " + self.string() +
+         " or a folder above it is not root's and closed to others, so it cannot be admitted";
+}
+
+// Runs `race` with the door at `path` idle, then under a flood of connections from a program it
+// does not admit (a copy of this one, begun once the door's `log` shows a refusal).
+void idleAndUnderAFlood(const std::string& path, LogLines& log, const std::function<void(const char*)>& race) {
+  race("idle");
+  const std::string copy = path + ".flood";
+  fs::copy_file("/proc/self/exe", copy);
+  testing::Child flood({copy}, testing::inheritedEnvironment({"KOVA_TEST_FLOOD=" + path}));
+  ASSERT_TRUE(log.waitFor("The door refused a connection of a program that is not the app.", 30s))
+      << "the flood did not begin";
+  race("under a flood");
+  std::ofstream(path + ".stop") << "";
+  EXPECT_EQ(flood.wait(60s), 0) << flood.output();
+}
+
 TEST_F(DoorTest, EveryRequestIsJudgedByItsWriterNotByWhoConnected) {
   const fs::path self = fs::read_symlink("/proc/self/exe");
-  if (!rootsAllTheWay(self)) {
-    GTEST_SKIP() << "this test's executable " << self
-                 << " or a folder above it is not root's and closed to others, so it cannot be admitted";
-  }
+  if (const std::string why = whyNotAdmitted(self); !why.empty()) GTEST_SKIP() << why;
   LogLines log;
-  const std::string path = folder / "door";
-  DoorListener listener(queue, service, {path, self.string(), {}, log.sink()});
-  start();
+  const std::string path = listenAdmitting(self, log);
   // A status request whose bytes another program writes on a connection the app made: the
   // connection is admitted, the request is not. Twenty times with the door idle, twenty under a
   // flood of connections it does not admit.
@@ -439,6 +468,8 @@ TEST_F(DoorTest, EveryRequestIsJudgedByItsWriterNotByWhoConnected) {
     int answered = 0;
     for (int round = 0; round < 20; ++round) {
       DoorClient door = DoorClient::connect(path);
+      door.setTimeout(10s);
+      door.waitUntilAdmitted();
       ASSERT_EQ(writeFromAnotherProgram(door.fd(), "\\000\\000\\000\\001\\002"), 0);
       std::optional<std::string> got = readUntilClosed(door.fd());
       ASSERT_TRUE(got) << when << ": the connection stays open";
@@ -450,16 +481,7 @@ TEST_F(DoorTest, EveryRequestIsJudgedByItsWriterNotByWhoConnected) {
     app.setTimeout(10s);
     EXPECT_TRUE(app.status()) << when;
   };
-  race("idle");
-
-  const std::string copy = folder / "flood";
-  fs::copy_file("/proc/self/exe", copy);
-  testing::Child flood({copy}, testing::inheritedEnvironment({"KOVA_TEST_FLOOD=" + path}));
-  ASSERT_TRUE(log.waitFor("The door refused a connection of a program that is not the app.", 30s))
-      << "the flood did not begin";
-  race("under a flood");
-  folder.write("door.stop", "");
-  EXPECT_EQ(flood.wait(60s), 0) << flood.output();
+  idleAndUnderAFlood(path, log, race);
   stop();
   // Each cause is logged once, however often it happened.
   const std::vector<std::string> lines = log.all();
@@ -467,6 +489,117 @@ TEST_F(DoorTest, EveryRequestIsJudgedByItsWriterNotByWhoConnected) {
                        "The door refused a request written by a program that is not the app."), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(),
                        "The door refused a connection of a program that is not the app."), 1);
+}
+
+// A copy of this program started with KOVA_TEST_WRITE_THEN_RUN=<door> is the program of
+// DoorTest.ARequestWrittenBeforeTheAppRanIsNeverAnswered, one that the door does not admit: before
+// any test runs it connects to the door KOVA_TEST_CONNECTIONS times, writes a status request on
+// each connection and then runs the app (KOVA_TEST_APP, this test's own executable), leaving it
+// the connections as its descriptors 3 on. The app, started with KOVA_TEST_READ_DOORS=<count>,
+// reads each connection until the door closes it or answers something other than "ready", prints
+// "answered <n> open <n>" (connections still open after ten seconds) and ends.
+[[maybe_unused]] const bool writeThenRunWhenAsked = [] {
+  const char* door = std::getenv("KOVA_TEST_WRITE_THEN_RUN");
+  const char* app = std::getenv("KOVA_TEST_APP");
+  const char* connections = std::getenv("KOVA_TEST_CONNECTIONS");
+  if (door == nullptr || app == nullptr || connections == nullptr) return false;
+  const int count = std::atoi(connections);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, door, std::min(std::strlen(door), sizeof address.sun_path - 1));
+  const std::string request = DoorWire::frame(Kind::status);
+  std::vector<int> made;
+  for (int i = 0; i < count; ++i) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ::_exit(2);
+    made.push_back(fd);
+  }
+  for (int fd : made) (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  // Out of the way first, then in place as 3, 4, ...; dup2 leaves them open across the exec.
+  for (int i = 0; i < count; ++i) {
+    ::dup2(made[i], 512 + i);
+    ::close(made[i]);
+  }
+  for (int i = 0; i < count; ++i) {
+    ::dup2(512 + i, 3 + i);
+    ::close(512 + i);
+  }
+  std::vector<std::string> env = {"KOVA_TEST_READ_DOORS=" + std::to_string(count)};
+  for (char** at = environ; *at != nullptr; ++at) {
+    if (std::string_view(*at).rfind("KOVA_TEST_", 0) != 0) env.emplace_back(*at);
+  }
+  std::vector<std::string> argv = {app};
+  std::vector<char*> args = testing::pointers(argv);
+  std::vector<char*> envs = testing::pointers(env);
+  ::execve(app, args.data(), envs.data());
+  ::_exit(127);
+}();
+
+[[maybe_unused]] const bool readDoorsWhenAsked = [] {
+  const char* count = std::getenv("KOVA_TEST_READ_DOORS");
+  if (count == nullptr) return false;
+  const std::string ready = DoorWire::frame(Kind::ready);
+  int answered = 0;
+  int open = 0;
+  for (int fd = 3; fd < 3 + std::atoi(count); ++fd) {
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    bool closed = false;
+    // Until the door closes the connection or has sent a frame that is not "ready".
+    while (!closed && (got.size() < 5 || (got.rfind(ready, 0) == 0 && got.size() < 10))) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd entry{fd, POLLIN, 0};
+      if (left <= 0ms || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0) break;
+      char buffer[256];
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+      closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR);
+    }
+    const std::string afterReady = got.rfind(ready, 0) == 0 ? got.substr(ready.size()) : got;
+    if (!afterReady.empty()) {
+      ++answered;
+    } else if (!closed) {
+      ++open;
+    }
+  }
+  std::printf("answered %d open %d\n", answered, open);
+  std::fflush(nullptr);
+  ::_exit(0);
+}();
+
+TEST_F(DoorTest, ARequestWrittenBeforeTheAppRanIsNeverAnswered) {
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  if (const std::string why = whyNotAdmitted(self); !why.empty()) GTEST_SKIP() << why;
+  LogLines log;
+  const std::string path = listenAdmitting(self, log);
+  const std::string writer = folder / "writer";
+  fs::copy_file(self, writer);
+  // 30 programs, each writing on 10 connections before it runs the app: 300 requests, none of
+  // which the app wrote.
+  auto race = [&](const char* when) {
+    int answered = 0;
+    int open = 0;
+    for (int program = 0; program < 30; ++program) {
+      testing::Child child({writer}, testing::inheritedEnvironment({"KOVA_TEST_WRITE_THEN_RUN=" + path,
+                                                                    "KOVA_TEST_APP=" + self.string(),
+                                                                    "KOVA_TEST_CONNECTIONS=10"}));
+      ASSERT_EQ(child.wait(60s), 0) << when << ": " << child.output();
+      int a = -1;
+      int o = -1;
+      ASSERT_EQ(std::sscanf(child.output().c_str(), "answered %d open %d", &a, &o), 2) << child.output();
+      answered += a;
+      open += o;
+    }
+    EXPECT_EQ(answered, 0) << when;
+    EXPECT_EQ(open, 0) << when << ": every such connection is closed";
+    // The app itself is answered.
+    DoorClient app = DoorClient::connect(path);
+    app.setTimeout(10s);
+    EXPECT_TRUE(app.status()) << when;
+  };
+  idleAndUnderAFlood(path, log, race);
+  stop();
+  EXPECT_EQ(machine->events, std::vector<std::string>{}) << "the keeper did nothing for the writers";
 }
 
 TEST_F(DoorTest, BytesAreHeldAsTheyComeAndWithinWhatAllConnectionsMayHold) {

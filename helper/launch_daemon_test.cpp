@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/un.h>
@@ -30,6 +31,8 @@
 #include <vector>
 
 #include "core/base/json.h"
+#include "core/variro/input.h"
+#include "core/variro/schedule.h"
 #include "core/shieldhelper/helper_install.h"
 #include "core/shieldhelper/helper_status.h"
 #include "helper/dry_machine.h"
@@ -382,6 +385,231 @@ TEST_F(DaemonProcess, ADoorHeldFullByOnePeerStillAnswersTheApp) {
   const std::string line = "The door closed a connection to stay within its limits.";
   EXPECT_NE(output.find(line), std::string::npos) << output;
   EXPECT_EQ(output.find(line), output.rfind(line)) << output;
+}
+
+// Processes of another user (65534) that run the app as well, so the door admits them, and hold
+// the door at one of its caps: each keeps `connections` connections, every one sent `part`, and
+// makes a new one for each the door closes, until this goes. Unless they `read`, they leave
+// every reply where it is.
+class OtherUsersApps {
+ public:
+  OtherUsersApps(const std::string& door, int processes, int connections, const std::string& part, bool read) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return;
+    int releases[2];
+    if (::pipe2(releases, O_CLOEXEC) != 0) return;
+    ready_ = ends[0];
+    release_ = releases[1];
+    for (int i = 0; i < processes; ++i) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(ends[0]);
+        ::close(releases[1]);
+        hold(door, connections, part, read, ends[1], releases[0]);
+      }
+      if (pid > 0) pids_.push_back(pid);
+    }
+    ::close(ends[1]);
+    ::close(releases[0]);
+  }
+  ~OtherUsersApps() {
+    if (release_ >= 0) ::close(release_);
+    for (pid_t pid : pids_) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+    }
+    if (ready_ >= 0) ::close(ready_);
+  }
+  OtherUsersApps(const OtherUsersApps&) = delete;
+  OtherUsersApps& operator=(const OtherUsersApps&) = delete;
+
+  // Waits until every process holds its connections (as many as the door took); false when one
+  // holds none.
+  bool holding() {
+    for (std::size_t i = 0; i < pids_.size(); ++i) {
+      char done = 0;
+      pollfd waiting{ready_, POLLIN, 0};
+      if (::poll(&waiting, 1, 60000) <= 0 || ::read(ready_, &done, 1) != 1 || done != 'y') return false;
+    }
+    return !pids_.empty();
+  }
+
+ private:
+  [[noreturn]] static void hold(const std::string& door, int connections, const std::string& part, bool read,
+                                int ready, int release) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(testing::unprivilegedUser, testing::unprivilegedUser,
+                                                    testing::unprivilegedUser) != 0 ||
+        ::setresuid(testing::unprivilegedUser, testing::unprivilegedUser, testing::unprivilegedUser) != 0) {
+      ::_exit(1);
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, door.c_str(), door.size());
+    const std::string readyFrame = DoorWire::frame(DoorWire::Kind::ready);
+    // A connection, admitted and sent the part; -1 when the door closed it first.
+    auto open = [&] {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (fd < 0) return -1;
+      char got[5];
+      pollfd entry{fd, POLLIN, 0};
+      bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                ::poll(&entry, 1, 10000) > 0 && ::recv(fd, got, sizeof got, MSG_WAITALL) == 5 &&
+                std::string(got, 5) == readyFrame;
+      for (std::size_t sent = 0; ok && sent < part.size();) {
+        const ssize_t n = ::send(fd, part.data() + sent, part.size() - sent, MSG_NOSIGNAL);
+        ok = n > 0;
+        if (ok) sent += static_cast<std::size_t>(n);
+      }
+      if (!ok) ::close(fd);
+      return ok ? fd : -1;
+    };
+    std::vector<pollfd> held;
+    for (int i = 0; i < connections; ++i) {
+      for (int tries = 0; tries < 100; ++tries) {
+        const int fd = open();
+        if (fd >= 0) {
+          held.push_back({fd, static_cast<short>(read ? POLLIN : 0), 0});
+          break;
+        }
+      }
+    }
+    // Where the door is full, not every connection is taken; those taken hold it at its cap.
+    const char done = held.empty() ? 'n' : 'y';
+    (void)!::write(ready, &done, 1);
+    held.push_back({release, POLLIN, 0});
+    while (::poll(held.data(), held.size(), -1) >= 0 && held.back().revents == 0) {
+      for (std::size_t i = 0; i + 1 < held.size(); ++i) {
+        if (held[i].revents == 0) continue;
+        char buffer[4096];
+        if ((held[i].revents & POLLIN) != 0 && ::recv(held[i].fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) continue;
+        // Closed by the door: another in its place.
+        ::close(held[i].fd);
+        held[i].fd = open();
+        if (held[i].fd < 0) held[i].fd = -1;
+      }
+    }
+    ::_exit(0);
+  }
+
+  std::vector<pid_t> pids_;
+  int ready_ = -1;
+  int release_ = -1;
+};
+
+// Whether this program runs under AddressSanitizer, whose own bookkeeping makes resident memory
+// no measure of what the daemon holds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
+// An input of about 217 kB: one list of 8,000 names blocked by a running deep work.
+std::string largeInput() {
+  BlockList list;
+  list.id = "many";
+  list.name = "Many sites";
+  for (int i = 0; i < 8000; ++i) list.domains.push_back("site-" + std::to_string(100000 + i) + ".example.com");
+  VariroInput input;
+  input.variro = Variro::empty();
+  input.variro.lists = {list};
+  input.deepWork = DeepWork{"Holding the door", *parseISO8601("2026-12-17T10:00:00Z")};
+  return json::encode(input);
+}
+
+// An input whose status is over 0.7 MB: 19 lists of 200 long names, each under a hard schedule
+// in force at the daemon's clock (Thursday 10:00 in Berlin), so that each is held with its list.
+std::string holdingInput() {
+  VariroInput input;
+  input.variro = Variro::empty();
+  for (int l = 0; l < 19; ++l) {
+    BlockList list;
+    list.id = "list-" + std::to_string(l);
+    list.name = "List " + std::to_string(l);
+    for (int d = 0; d < 200; ++d) {
+      list.domains.push_back(std::string(50, static_cast<char>('a' + l)) + std::to_string(1000 + d) + "." +
+                             std::string(60, 'b') + "." + std::string(60, 'c') + ".example.com");
+    }
+    input.variro.lists.push_back(list);
+    input.variro.schedules.emplace_back("hard-" + std::to_string(l), "Hard " + std::to_string(l), VariroMode::hard,
+                                        list.id, 600, 660, std::vector<int>{5}, Date{0});
+  }
+  return json::encode(input);
+}
+
+TEST_F(DaemonProcess, AnotherUsersAppsAtTheDoorsCapsNeverLockTheOwnersAppOut) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  if (!PeerCheck(VariroHelper::appRequirement(), self).admitsProcess(::getpid())) {
+    GTEST_SKIP() << "this test's executable " << self
+                 << " or a folder above it is not root's and closed to others, so it cannot be admitted";
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can start processes of another user";
+  // The other user reaches the door's socket through the test folder.
+  fs::permissions(place_->folder.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+  startDaemon(self);
+  const std::string input = largeInput();
+  ASSERT_GT(input.size(), 200000u);
+  const std::string apply = DoorWire::frame(DoorWire::Kind::apply, std::string(DoorWire::inputLimit, ' '));
+  const struct {
+    const char* what;
+    int processes;
+    int connections;
+    std::string part;
+    bool read;
+    int requests;  // of each kind, by the owner's app
+  } cases[] = {
+      // 160 connections of ten processes, each with half a header: the door's connections.
+      {"the connections, held with half-sent frames", 10, 16, apply.substr(0, 3), true, 24},
+      // 32 requests of 1 MiB but for the last byte: the door's unfinished input.
+      {"the unfinished input, held by 1 MiB requests", 8, 4, apply.substr(0, apply.size() - 1), true, 24},
+      // 128 status requests whose replies of over 0.7 MB (after the holding input below) are
+      // never taken: the door's unsent replies.
+      {"the unsent replies, held by peers that never read", 8, 16, DoorWire::frame(DoorWire::Kind::status), false, 8},
+  };
+  for (const auto& c : cases) {
+    if (!c.read) {
+      DoorClient app = DoorClient::connect(place_->door);
+      app.setTimeout(30s);
+      ASSERT_TRUE(app.apply(holdingInput()));
+      std::optional<std::string> status = app.status();
+      ASSERT_TRUE(status);
+      ASSERT_GT(status->size(), 700000u) << "the holds make the status large";
+    }
+    const long startKB = testing::residentKilobytes(child_->pid()).value_or(0);
+    OtherUsersApps others(place_->door, c.processes, c.connections, c.part, c.read);
+    ASSERT_TRUE(others.holding()) << c.what;
+    int applied = 0;
+    int asked = 0;
+    for (int i = 0; i < c.requests; ++i) {
+      try {
+        DoorClient app = DoorClient::connect(place_->door);
+        app.setTimeout(10s);
+        if (app.apply(input)) ++applied;
+        DoorClient again = DoorClient::connect(place_->door);
+        again.setTimeout(10s);
+        if (again.status()) ++asked;
+      } catch (const DoorClient::Failure& failure) {
+        ADD_FAILURE() << c.what << ", request " << i << ": " << failure.what();
+      }
+    }
+    EXPECT_EQ(applied, c.requests) << c.what;
+    EXPECT_EQ(asked, c.requests) << c.what;
+    const long grownKB = testing::residentKilobytes(child_->pid()).value_or(0) - startKB;
+    std::cout << "[ MEMORY   ] the daemon grew by " << grownKB << " kB with " << c.what << std::endl;
+    // Replies nobody takes stay within their share (32 MiB), not 128 of them (over 90 MB).
+    if (!c.read && !underAddressSanitizer) {
+      EXPECT_LT(grownKB, 64 * 1024) << c.what;
+    }
+  }
+  reportMemory("after its unsent replies were bounded");
+  child_->signal(SIGTERM);
+  EXPECT_EQ(child_->wait(30s), 0) << child_->output();
 }
 
 }  // namespace

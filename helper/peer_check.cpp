@@ -1,14 +1,15 @@
 #include "helper/peer_check.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <climits>
 #include <mutex>
-#include <fstream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -88,19 +89,18 @@ std::optional<struct stat> rootsFile(const std::string& path) {
   }
   return std::nullopt;  // the path ends in a folder
 }
-// The process id a pidfd names, as its descriptor information tells ("Pid:"); -1 once that
-// process has ended (its id may then be another's), none when it cannot be read.
-std::optional<long> pidOfPidfd(int pidfd) {
-  std::ifstream info("/proc/self/fdinfo/" + std::to_string(pidfd));
-  for (std::string line; std::getline(info, line);) {
-    if (line.rfind("Pid:", 0) != 0) continue;
-    try {
-      return std::stol(line.substr(4));
-    } catch (const std::exception&) {
-      return std::nullopt;
-    }
-  }
-  return std::nullopt;
+#ifndef SO_PEERPIDFD
+#define SO_PEERPIDFD 77
+#endif
+
+// Whether the process a pidfd names still runs (has not ended, even as a zombie).
+bool running(int pidfd) {
+  pollfd entry{pidfd, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&entry, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready == 0;
 }
 
 }  // namespace
@@ -156,18 +156,39 @@ bool PeerCheck::admitsProcess(pid_t pid) const {
   return running.st_dev == app->st_dev && running.st_ino == app->st_ino;
 }
 
-bool PeerCheck::admitsWriter(pid_t pid, int pidfd) const {
-  if (pid <= 0) return false;
-  int opened = -1;
-  if (pidfd < 0) {
-    opened = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (opened < 0) return false;
-    pidfd = opened;
-  }
-  bool admitted = admitsProcess(pid) && pidOfPidfd(pidfd) == pid;
-  if (opened >= 0) ::close(opened);
-  return admitted;
+std::optional<Admission> PeerCheck::admit(int socket) const {
+  std::optional<Peer> peer = peerOf(socket);
+  if (!peer) return std::nullopt;
+  // The kernel's pidfd of the process that connected; where it keeps none, one for the id now,
+  // which the check below then looks at (another process given the id meanwhile is not the one
+  // that holds the socket, and what it writes on it does not name the admitted process).
+  int pidfd = -1;
+  socklen_t size = sizeof pidfd;
+  if (::getsockopt(socket, SOL_SOCKET, SO_PEERPIDFD, &pidfd, &size) != 0 || size != sizeof pidfd) pidfd = -1;
+  if (pidfd < 0) pidfd = static_cast<int>(::syscall(SYS_pidfd_open, peer->pid, 0));
+  if (pidfd < 0) return std::nullopt;
+  Admission admission(*peer, pidfd);
+  // Still running after the look at its executable: the id named that process all along.
+  if (!admitsProcess(peer->pid) || !running(pidfd)) return std::nullopt;
+  return admission;
 }
+
+Admission::~Admission() {
+  if (pidfd_ >= 0) ::close(pidfd_);
+}
+
+Admission::Admission(Admission&& other) noexcept : peer_(other.peer_), pidfd_(std::exchange(other.pidfd_, -1)) {}
+
+Admission& Admission::operator=(Admission&& other) noexcept {
+  if (this != &other) {
+    if (pidfd_ >= 0) ::close(pidfd_);
+    peer_ = other.peer_;
+    pidfd_ = std::exchange(other.pidfd_, -1);
+  }
+  return *this;
+}
+
+bool Admission::wrote(pid_t writer) const { return writer > 0 && writer == peer_.pid && running(pidfd_); }
 
 bool PeerCheck::admits(int socket) const {
   std::optional<Peer> peer = peerOf(socket);

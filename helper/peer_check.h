@@ -17,11 +17,16 @@
 //
 // A peer that fails gets no answer; the door closes its connection.
 //
-// The process that connected is not always the one that writes: it may fork, leave the socket
-// to its child and run the app itself. So the door checks the writer of every piece of every
-// request (`admitsWriter`), as the kernel names it beside the bytes (SCM_CREDENTIALS, which the
-// kernel never gives for the bytes of two writers in one read), and pins that process with a
-// pidfd, so that a process id reused by another program after the writer ended cannot pass.
+// The process that connected is not always the one that writes, and the program it runs may
+// change under the door: it may write a request and then run the app, or fork, leave the socket
+// to its child and run the app itself. Who holds a process id now tells nothing of who wrote
+// bytes before. So a connection is admitted once, for the process that connected (`admit`),
+// pinned by a pidfd from the moment it connected; the door then takes only bytes that the kernel
+// names as written by that very process (SCM_CREDENTIALS, which the kernel never gives for the
+// bytes of two writers in one read), and only while it still runs (`Admission::wrote`), so that
+// an id reused by another program after it ended cannot pass. What the admitted process writes
+// after its check is the app's own doing: it runs the app's code from then on (code put inside
+// the app, through LD_PRELOAD or a debugger, is the one thing this cannot tell).
 #pragma once
 
 #include <sys/types.h>
@@ -48,6 +53,29 @@ struct Peer {
   friend bool operator==(const Peer&, const Peer&) = default;
 };
 
+// The process a connection was admitted for, held by a pidfd from the moment it connected.
+// Move-only; closes the pidfd when it goes.
+class Admission {
+ public:
+  Admission(Peer peer, int pidfd) : peer_(peer), pidfd_(pidfd) {}
+  ~Admission();
+  Admission(Admission&& other) noexcept;
+  Admission& operator=(Admission&& other) noexcept;
+  Admission(const Admission&) = delete;
+  Admission& operator=(const Admission&) = delete;
+
+  const Peer& peer() const { return peer_; }
+
+  // Whether bytes the kernel names as written by the process `writer` are the admitted
+  // process's: the same id, and the admitted process still runs, so that the id is still its
+  // own. One system call, no look at the executable.
+  bool wrote(pid_t writer) const;
+
+ private:
+  Peer peer_;
+  int pidfd_ = -1;
+};
+
 class PeerCheck {
  public:
   // A check against `requirement` (the app's code-signing requirement text) with the app
@@ -64,11 +92,13 @@ class PeerCheck {
   // the socket.
   bool admits(int socket) const;
 
-  // Whether the writer `pid` of bytes just read meets the app's requirement, and is still the
-  // very process that wrote them: `pidfd` (the kernel's pidfd for the writer, SCM_PIDFD; -1 when
-  // the kernel gave none, and one is opened for `pid` here) still names a living process with
-  // that id once the check is done.
-  bool admitsWriter(pid_t pid, int pidfd) const;
+  // The admission of the connected socket's peer: the process that connected (its pidfd from
+  // the kernel's record of the connection, where the kernel keeps one) meets the app's
+  // requirement now, and is still that process once the check is done. None otherwise. Reads
+  // nothing from the socket. Whatever that process wrote before the check saw it run the app is
+  // already waiting on the socket when this returns: the caller refuses a connection with bytes
+  // waiting (the process may have written them before it ran the app).
+  std::optional<Admission> admit(int socket) const;
 
   const std::string& appExecutable() const { return appExecutable_; }
   // Whether the requirement text read.

@@ -6,11 +6,14 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/shieldhelper/helper_install.h"
@@ -213,6 +216,51 @@ TEST(PeerCheckTest, RefusesProcessesThatAreNotThere) {
   }
   ASSERT_GT(gone, 0);
   EXPECT_FALSE(check.admitsProcess(gone)) << "an ended process";
+}
+
+TEST(PeerCheckTest, AnAdmissionTakesOnlyTheProcessThatConnectedWhileItRuns) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  PeerCheck check(VariroHelper::appRequirement(), self);
+  if (!check.admitsProcess(::getpid())) {
+    GTEST_SKIP() << "this test's executable " << self << " or a folder above it is not root's and closed to others";
+  }
+  testing::TestFolder folder;
+  const std::string path = folder / "door";
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size());
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listening, 4), 0);
+  // A forked copy of this process (so it runs the app) connects and waits to be let go.
+  int release[2];
+  ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+  const pid_t peer = ::fork();
+  if (peer == 0) {
+    ::close(release[1]);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ::_exit(1);
+    char ignored;
+    (void)!::read(release[0], &ignored, 1);
+    ::_exit(0);
+  }
+  ASSERT_GT(peer, 0);
+  ::close(release[0]);
+  const int accepted = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+  ASSERT_GE(accepted, 0);
+  std::optional<Admission> admission = check.admit(accepted);
+  ASSERT_TRUE(admission);
+  EXPECT_EQ(admission->peer(), (Peer{peer, ::geteuid()}));
+  EXPECT_TRUE(admission->wrote(peer));
+  EXPECT_FALSE(admission->wrote(::getpid())) << "another process";
+  EXPECT_FALSE(admission->wrote(0)) << "a writer the kernel could not name";
+  ::close(release[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(peer, &status, 0), peer);
+  EXPECT_FALSE(admission->wrote(peer)) << "its id may now be another's";
+  EXPECT_FALSE(check.admit(accepted)) << "an ended process is not admitted";
+  ::close(accepted);
+  ::close(listening);
 }
 
 }  // namespace
