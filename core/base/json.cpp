@@ -227,21 +227,9 @@ bool isPlain(std::string_view s) {
 // text is plain; false (and nothing appended) when it is not.
 bool appendPlain(std::string& out, std::string_view s, char before, char after) {
   if (!isPlain(s)) return false;
-  const std::size_t n = s.size();
-  char buf[72];
-  if (n + 4 <= sizeof buf) {
-    // Built on the stack and appended at once: most of a large text is such short strings.
-    char* p = buf;
-    if (before) *p++ = before;
-    *p++ = '"';
-    if (n > 0) std::memcpy(p, s.data(), n);
-    p += n;
-    *p++ = '"';
-    if (after) *p++ = after;
-    out.append(buf, static_cast<std::size_t>(p - buf));
-    return true;
-  }
-  out.reserve(out.size() + n + 4);
+  // Room made once, then the pieces in: a single copy of the text (most of a large text is
+  // such short strings).
+  out.reserve(out.size() + s.size() + 4);
   if (before) out.push_back(before);
   out.push_back('"');
   out.append(s);
@@ -666,6 +654,16 @@ Value Document::root() const { return Value(refOf(impl_->root)); }
 
 // ---- Writer ----
 
+namespace {
+// True (and the flag cleared) when the value follows its key, the common case, which needs no
+// separator: told here without a call of beforeValue.
+inline bool followsKey(bool& afterKey) {
+  if (!afterKey) return false;
+  afterKey = false;
+  return true;
+}
+}  // namespace
+
 Writer::Writer() = default;
 Writer::Writer(bool pretty) : pretty_(pretty) {}
 
@@ -736,33 +734,33 @@ void Writer::null() {
 }
 
 void Writer::boolean(bool b) {
-  beforeValue();
+  if (!followsKey(afterKey_)) beforeValue();
   out_.append(b ? "true" : "false");
 }
 
 void Writer::number(double d) {
   char buf[kNumberBuffer];
   std::size_t n = formatNumber(d, buf);  // throws before anything is written
-  beforeValue();
+  if (!followsKey(afterKey_)) beforeValue();
   out_.append(buf, n);
 }
 
 void Writer::integer(int64_t i) {
   char buf[kNumberBuffer];
   auto r = std::to_chars(buf, buf + sizeof buf, i);
-  beforeValue();
+  if (!followsKey(afterKey_)) beforeValue();
   out_.append(buf, r.ptr);
 }
 
 void Writer::unsignedInteger(uint64_t i) {
   char buf[kNumberBuffer];
   auto r = std::to_chars(buf, buf + sizeof buf, i);
-  beforeValue();
+  if (!followsKey(afterKey_)) beforeValue();
   out_.append(buf, r.ptr);
 }
 
 void Writer::string(std::string_view s) {
-  beforeValue();
+  if (!followsKey(afterKey_)) beforeValue();
   appendQuoted(out_, s);
 }
 
