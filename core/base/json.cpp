@@ -223,13 +223,44 @@ bool isPlain(std::string_view s) {
   return plainWord(last);
 }
 
+constexpr std::size_t kShortText = 64;
+
+// Copies n bytes, at most kShortText, in moves of eight (the last overlapping the one before),
+// four or one byte, which the compiler writes out without a call.
+inline void copyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 // Appends `before`, the text quoted, and `after` (each up to one byte, '\0' for none), when the
 // text is plain; false (and nothing appended) when it is not.
 bool appendPlain(std::string& out, std::string_view s, char before, char after) {
   if (!isPlain(s)) return false;
-  // Room made once, then the pieces in: a single copy of the text (most of a large text is
-  // such short strings).
-  out.reserve(out.size() + s.size() + 4);
+  const std::size_t n = s.size();
+  if (n <= kShortText) {
+    // The room made at once and the pieces moved in with moves of fixed size: most of a large
+    // text is such short strings, and a call per piece would cost more than their bytes.
+    const std::size_t at = out.size();
+    out.resize(at + n + 2 + (before ? 1 : 0) + (after ? 1 : 0));
+    char* p = out.data() + at;
+    if (before) *p++ = before;
+    *p++ = '"';
+    copyShort(p, s.data(), n);
+    p += n;
+    *p++ = '"';
+    if (after) *p = after;
+    return true;
+  }
+  out.reserve(out.size() + n + 4);
   if (before) out.push_back(before);
   out.push_back('"');
   out.append(s);

@@ -502,6 +502,25 @@ TEST(JsonStrings, EscapesWhereverTheByteStands) {
   }
 }
 
+TEST(JsonStrings, PlainTextsOfEveryLengthAreWrittenWhole) {
+  // Short texts are moved into the output in pieces of eight, four and one byte: every length
+  // around those sizes, as a value and as a key, and one that needs an escape after a plain run.
+  for (std::size_t n = 0; n <= 80; ++n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) {
+      const char c = static_cast<char>('#' + (i * 7) % 90);
+      text.push_back(c == '\\' ? 'q' : c);
+    }
+    SCOPED_TRACE(n);
+    Writer w;
+    w.beginObject();
+    w.field(text, text);
+    w.field("k", text + "\n");
+    w.endObject();
+    EXPECT_EQ(w.text(), "{\"" + text + "\":\"" + text + "\",\"k\":\"" + text + "\\n\"}");
+  }
+}
+
 TEST(JsonStrings, EveryByteRoundTrips) {
   std::string all;
   for (int c = 0; c < 0x80; ++c) all.push_back(static_cast<char>(c));
