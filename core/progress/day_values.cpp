@@ -28,6 +28,26 @@ std::optional<std::string> keyOf(int day) {
   return key;
 }
 
+
+bool isLeap(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// The days of a month of a year.
+int monthDays(int year, int month) {
+  constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeap(year) ? 29 : days[month - 1];
+}
+
+// The count of days from 1970-01-01 to a real date of a year from 0 on (the civil calendar's
+// count by eras of 400 years, as std::chrono counts them).
+int daysFromCivil(int year, int month, int day) {
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yearOfEra = y - era * 400;
+  const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
 }  // namespace
 
 std::optional<int> dayNumber(std::string_view key) {
@@ -41,11 +61,10 @@ std::optional<int> dayNumber(std::string_view key) {
       parts[p] = parts[p] * 10 + (key[i] - '0');
     }
   }
-  const std::chrono::year_month_day date{std::chrono::year{parts[0]},
-                                         std::chrono::month{static_cast<unsigned>(parts[1])},
-                                         std::chrono::day{static_cast<unsigned>(parts[2])}};
-  if (!date.ok()) return std::nullopt;
-  return static_cast<int>(std::chrono::sys_days{date}.time_since_epoch().count());
+  if (parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > monthDays(parts[0], parts[1])) {
+    return std::nullopt;
+  }
+  return daysFromCivil(parts[0], parts[1], parts[2]);
 }
 
 int dayNumber(int year, int month, int day) {
@@ -53,6 +72,21 @@ int dayNumber(int year, int month, int day) {
                                          std::chrono::month{static_cast<unsigned>(month)},
                                          std::chrono::day{static_cast<unsigned>(day)}};
   return static_cast<int>(std::chrono::sys_days{date}.time_since_epoch().count());
+}
+
+SpanKeys::SpanKeys(DaySpan span) : span_(span) {
+  if (span.first <= span.last) {
+    from_ = keyOf(span.first);
+    to_ = keyOf(span.last);
+  }
+}
+
+std::optional<int> SpanKeys::dayIn(std::string_view key) {
+  if ((from_ && key < *from_) || (to_ && key > *to_)) return std::nullopt;
+  if (!last_ || key != last_->first) last_.emplace(key, dayNumber(key));
+  const std::optional<int> day = last_->second;
+  if (!day || !span_.contains(*day)) return std::nullopt;
+  return day;
 }
 
 DayValues DayValues::of(const DaySeries& series) {

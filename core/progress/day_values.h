@@ -48,6 +48,24 @@ struct DayValue {
   bool operator==(const DayValue&) const = default;
 };
 
+// Picks out the keys that name days of a span, in a walk over many keys: a key is first compared
+// as text with the keys of the span's first and last days (for four-digit years, text order is
+// day order), so that a key outside the span costs no number; and a key equal to the one before
+// it reuses its number.
+class SpanKeys {
+ public:
+  explicit SpanKeys(DaySpan span);
+
+  // The number of the day the key names, when it has one and the day is in the span. The key's
+  // text must outlive the next call.
+  std::optional<int> dayIn(std::string_view key);
+
+ private:
+  DaySpan span_;
+  std::optional<std::string> from_, to_;  // none: no bound on that side
+  std::optional<std::pair<std::string_view, std::optional<int>>> last_;
+};
+
 // A series read for a span of days.
 struct DayValues {
   // The smallest key of all the series' entries, those outside the span included, as text;

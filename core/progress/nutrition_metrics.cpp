@@ -21,10 +21,10 @@ struct NutritionSeries {
 NutritionSeries nutritionSeries(const AppData& data, DaySpan span) {
   std::optional<std::string_view> firstKey;
   std::vector<std::pair<int, const Meal*>> inSpan;
+  SpanKeys keys(span);
   for (const Meal& meal : data.meals) {
     if (!firstKey || meal.day < *firstKey) firstKey = meal.day;
-    std::optional<int> day = dayNumber(meal.day);
-    if (day && span.contains(*day)) inSpan.emplace_back(*day, &meal);
+    if (std::optional<int> day = keys.dayIn(meal.day)) inSpan.emplace_back(*day, &meal);
   }
   NutritionSeries out;
   if (!firstKey) return out;
