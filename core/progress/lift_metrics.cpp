@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -75,6 +76,16 @@ struct LiftHistory {
     }
     latest = entry;
   }
+  // Adds an entry earlier than those added so far, in range or before it, when the entries are
+  // added from the last back; `inRange` then holds them latest first.
+  void addBefore(const LiftRef& entry, bool entryInRange) {
+    if (entryInRange) {
+      inRange.push_back(entry);
+    } else if (!baseline) {
+      baseline = entry;
+    }
+    if (!latest) latest = entry;
+  }
 };
 
 MetricPoint pointOf(Date date, const LiftRef& entry, const ExerciseDefinition* definition,
@@ -120,32 +131,42 @@ std::vector<Metric> liftMetrics(const AppData& data, ProgressRange range, Date n
                                 const Calendar& calendar) {
   const std::optional<Date> start = rangeStartOf(range, now, calendar);
 
-  // The workouts in start order, stably, without copying them.
+  // The workouts in start order, stably, without copying them. Workouts are mostly kept in that
+  // order already; a list in order without a NaN is its own stable sort.
   std::vector<const WorkoutSession*> workouts;
   workouts.reserve(data.sessions.size());
   for (const WorkoutSession& w : data.sessions) workouts.push_back(&w);
-  std::stable_sort(workouts.begin(), workouts.end(),
-                   [](const WorkoutSession* a, const WorkoutSession* b) {
-                     return a->startedAt < b->startedAt;
-                   });
+  auto earlier = [](const WorkoutSession* a, const WorkoutSession* b) { return a->startedAt < b->startedAt; };
+  const bool inOrder =
+      std::none_of(workouts.begin(), workouts.end(),
+                   [](const WorkoutSession* w) { return std::isnan(w->startedAt.sinceReference); }) &&
+      std::is_sorted(workouts.begin(), workouts.end(), earlier);
+  if (!inOrder) std::stable_sort(workouts.begin(), workouts.end(), earlier);
 
-  // Each exercise is looked up in the catalogue once, when first met.
+  // The workouts, and the exercises of each, are read from the last back: of the entries before the range start a tile
+  // reads only the last, so once an exercise has it, its earlier sets are not looked at. Each
+  // exercise is looked up in the catalogue once, when first met.
   std::unordered_map<std::string_view, std::size_t> indexOf;
   std::vector<std::pair<std::string_view, LiftHistory>> histories;
-  for (const WorkoutSession* workout : workouts) {
-    for (const SessionExercise& exercise : workout->exercises) {
+  for (auto w = workouts.rbegin(); w != workouts.rend(); ++w) {
+    const WorkoutSession* workout = *w;
+    const bool inRange = !start || workout->startedAt >= *start;
+    for (auto e = workout->exercises.rbegin(); e != workout->exercises.rend(); ++e) {
+      const SessionExercise& exercise = *e;
       auto [found, added] = indexOf.try_emplace(exercise.exerciseID, histories.size());
       if (added) {
         histories.emplace_back(exercise.exerciseID, LiftHistory{});
         histories.back().second.definition = ExerciseLibrary::definition(exercise.exerciseID);
       }
       LiftHistory& history = histories[found->second].second;
+      if (!inRange && history.baseline) continue;
       std::optional<Workouts::BestSetAt> best =
           Workouts::bestSetAt(exercise, history.definition, data.settings.bodyweight);
       if (!best) continue;
-      history.add({workout->startedAt, &exercise.sets[best->index], best->estimate}, start);
+      history.addBefore({workout->startedAt, &exercise.sets[best->index], best->estimate}, inRange);
     }
   }
+  for (auto& [id, history] : histories) std::reverse(history.inRange.begin(), history.inRange.end());
 
   // The tiles are made in the order of the exercise ids, then ordered by score.
   std::sort(histories.begin(), histories.end(),

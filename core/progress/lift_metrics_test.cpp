@@ -251,6 +251,28 @@ TEST_F(LiftMetricsTest, WorkoutsCountInStartOrderAndAnExerciseTwiceGivesTwoPoint
   EXPECT_EQ(squat.baseline, 100);
 }
 
+TEST_F(LiftMetricsTest, TheReferenceIsTheLastBestSetBeforeTheRangeByStartThenByPlace) {
+  // Before the week: stored out of start order, an exercise twice in one workout, and the
+  // latest workout before the week without a done set of it.
+  workout(daysAgo(9), {{"bench-press", {{70, 1}}}, {"bench-press", {{65, 1}}}});
+  workout(daysAgo(12), {{"bench-press", {{95, 1}}}});
+  workout(daysAgo(8), {{"bench-press", {{99, 1, false}}}});
+  workout(daysAgo(2), {{"bench-press", {{75, 1}}}});
+  Metric m = only(ProgressRange::week);
+  EXPECT_EQ(m.baseline, 65);  // the second of the two, not the best before the week
+  ASSERT_EQ(m.points.size(), 2u);
+  EXPECT_EQ(m.points[0], (MetricPoint{weekStart, 65, "65 kg", "\u00D7 1", "Best set before this period"}));
+  EXPECT_EQ(m.points[1].value, 75);
+  EXPECT_EQ(m.value, "75 kg \u00D7 1");
+
+  // With no workout in the week the same entry is the latest and the reference.
+  data.sessions.pop_back();
+  Metric before = only(ProgressRange::week);
+  EXPECT_EQ(before.value, "65 kg \u00D7 1");
+  EXPECT_EQ(before.baseline, 65);
+  EXPECT_EQ(before.points.size(), 1u);
+}
+
 TEST_F(LiftMetricsTest, TilesComeInScoreOrderThenByName) {
   // "Zeta" sorts before "bench-press" as an id but after "Barbell bench press" as a name.
   workout(daysAgo(3), {{"Zeta", {{40, 1}}}, {"bench-press", {{40, 1}}}, {"back-squat", {{100, 1}}},
