@@ -111,6 +111,16 @@ std::pair<DayMap::const_iterator, DayMap::const_iterator> recordsIn(const DayMap
   return {from, to};
 }
 
+SpanRecords spanRecords(const DayMap& days, DaySpan span) {
+  SpanRecords out{&days, {}};
+  auto [from, to] = recordsIn(days, span);
+  for (; from != to; ++from) {
+    std::optional<int> day = dayNumber(from->first);
+    if (day && span.contains(*day)) out.inSpan.emplace_back(*day, from);
+  }
+  return out;
+}
+
 std::vector<DayValue> summedByDay(std::vector<DayValue> entries) {
   std::stable_sort(entries.begin(), entries.end(),
                    [](const DayValue& a, const DayValue& b) { return a.day < b.day; });

@@ -75,8 +75,8 @@ FocusSessions focusSessions(const AppData& data, Date now, DaySpan span) {
 
 // The recorded deep work with the worked time of the focus sessions added, hours: a day's
 // sessions are summed in seconds in document order, then added to its record's hours.
-DayValues deepWork(const AppData& data, const FocusSessions& sessions, DaySpan span) {
-  DayValues recorded = recordValues(data.days, span, deepWorkOf);
+DayValues deepWork(const SpanRecords& records, const FocusSessions& sessions) {
+  DayValues recorded = recordValues(records, deepWorkOf);
   std::optional<std::string_view> firstKey = sessions.firstDay;
   if (recorded.firstKey) takeFirst(firstKey, *recorded.firstKey);
   const std::vector<DayValue> worked = summedByDay(sessions.worked);
@@ -156,13 +156,14 @@ std::vector<Metric> focusMetrics(const AppData& data, ProgressRange range, Date 
   DailyTiles tiles(range, now, calendar);
   const DaySpan span = tiles.span();
   FocusSessions sessions = focusSessions(data, now, span);
-  tiles.add("mind.deep", focusSection, "Deep work", "Average per day", deepWork(data, sessions, span),
+  const SpanRecords records = spanRecords(data.days, span);
+  tiles.add("mind.deep", focusSection, "Deep work", "Average per day", deepWork(records, sessions),
             MetricUnit::hours, true, false, formatRule("%.1f h"));
   tiles.add("mind.cards", focusSection, "Cards reviewed", "Average per day",
-            recordValues(data.days, span, cardsOf), MetricUnit::cards, true, false,
+            recordValues(records, cardsOf), MetricUnit::cards, true, false,
             countRule(" cards"));
   tiles.add("mind.retention", focusSection, "Retention", "Cards recalled",
-            recordValues(data.days, span, retentionOf), MetricUnit::points, false, false,
+            recordValues(records, retentionOf), MetricUnit::points, false, false,
             countRule("%"));
   addTaskTiles(sessions, tiles);
   return tiles.take();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -32,7 +33,12 @@ std::optional<Date> rangeStartOf(ProgressRange range, Date now, const Calendar& 
   return today + static_cast<double>(back) * daySeconds;
 }
 
-std::string repsText(const SessionSet& set) { return "\u00D7 " + std::to_string(set.reps); }
+std::string repsText(const SessionSet& set) {
+  char text[32] = "\u00D7 ";
+  constexpr std::size_t sign = sizeof("\u00D7 ") - 1;
+  const std::to_chars_result written = std::to_chars(text + sign, text + sizeof text, set.reps);
+  return std::string(text, written.ptr);
+}
 
 // Load texts, each written once for all the tiles: over years the same loads come back in most
 // workouts, and in many exercises. A load text reads the definition only for whether its load
@@ -109,9 +115,10 @@ Metric tileOf(std::string_view exerciseID, const LiftHistory& history, std::opti
   m.id = "lift." + std::string(exerciseID);
   m.section = exercisesSection;
   m.name = definition ? Describe::sentenceCase(definition->name) : std::string(exerciseID);
-  m.value = Workouts::setText(latest.set->weight, latest.set->reps, definition);
-  m.headline = Workouts::loadText(latest.set->weight, definition);
+  // The set's text (`Workouts::setText`) is its load text, " × " and its reps.
+  m.headline = loads(latest.set->weight, definition);
   m.headlineDetail = repsText(*latest.set);
+  m.value = m.headline + " " + m.headlineDetail;
   m.subtitle = "Best set";
   m.change = percentText(progress);
   m.changeAmount = changeText(MetricUnit::strength, reference.score, latest.score).changeAmount;
