@@ -1,6 +1,9 @@
 #include "core/progress/day_values.h"
 
+#include <bit>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 
 namespace kova::ProgressBoard {
 namespace {
@@ -28,6 +31,33 @@ std::optional<std::string> keyOf(int day) {
   return key;
 }
 
+
+// The first ten bytes of a text as two integers whose order is that of the bytes as text.
+std::pair<uint64_t, uint16_t> tenBytes(std::string_view text) {
+  uint64_t head = 0;
+  uint16_t tail = 0;
+  std::memcpy(&head, text.data(), sizeof head);
+  std::memcpy(&tail, text.data() + sizeof head, sizeof tail);
+  if constexpr (std::endian::native == std::endian::little) {
+    head = __builtin_bswap64(head);
+    tail = __builtin_bswap16(tail);
+  }
+  return {head, tail};
+}
+
+constexpr std::size_t keySize = 10;
+
+// Whether `a` comes before `b` as text; day keys are compared without a call.
+bool textBefore(std::string_view a, std::string_view b) {
+  if (a.size() == keySize && b.size() == keySize) return tenBytes(a) < tenBytes(b);
+  return a < b;
+}
+
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() == keySize) return tenBytes(a) == tenBytes(b);
+  return a == b;
+}
 
 bool isLeap(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
@@ -82,10 +112,14 @@ SpanKeys::SpanKeys(DaySpan span) : span_(span) {
 }
 
 std::optional<int> SpanKeys::dayIn(std::string_view key) {
-  if ((from_ && key < *from_) || (to_ && key > *to_)) return std::nullopt;
-  if (!last_ || key != last_->first) last_.emplace(key, dayNumber(key));
-  const std::optional<int> day = last_->second;
-  if (!day || !span_.contains(*day)) return std::nullopt;
+  if (last_ && sameText(key, last_->first)) return last_->second;
+  if (!smallest_ || textBefore(key, *smallest_)) smallest_ = key;
+  std::optional<int> day;
+  if (!(from_ && textBefore(key, *from_)) && !(to_ && textBefore(*to_, key))) {
+    day = dayNumber(key);
+    if (day && !span_.contains(*day)) day.reset();
+  }
+  last_.emplace(key, day);
   return day;
 }
 

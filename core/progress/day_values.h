@@ -48,21 +48,25 @@ struct DayValue {
   bool operator==(const DayValue&) const = default;
 };
 
-// Picks out the keys that name days of a span, in a walk over many keys: a key is first compared
+// Picks out the keys that name days of a span, in a walk over many keys (the day keys of the
+// meals or the focus sessions), and keeps the smallest of them as text. A key is first compared
 // as text with the keys of the span's first and last days (for four-digit years, text order is
-// day order), so that a key outside the span costs no number; and a key equal to the one before
-// it reuses its number.
+// day order), so that a key outside the span costs no number; a key equal to the one before it
+// is taken as that one was; and a key of ten bytes is compared as two integers.
 class SpanKeys {
  public:
   explicit SpanKeys(DaySpan span);
 
   // The number of the day the key names, when it has one and the day is in the span. The key's
-  // text must outlive the next call.
+  // text must outlive this object.
   std::optional<int> dayIn(std::string_view key);
+  // The smallest key given so far, as text; none before the first.
+  std::optional<std::string_view> smallest() const { return smallest_; }
 
  private:
   DaySpan span_;
   std::optional<std::string> from_, to_;  // none: no bound on that side
+  std::optional<std::string_view> smallest_;
   std::optional<std::pair<std::string_view, std::optional<int>>> last_;
 };
 

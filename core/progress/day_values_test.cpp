@@ -87,7 +87,28 @@ TEST(DayValuesTest, SpanKeysGiveTheNumbersOfTheSpansDaysOnly) {
       {"2026-02-01", first + 2},    {"2026-02-01", first + 2},     {"1999-01-01", std::nullopt},
   };
   SpanKeys keys(DaySpan{first, last});
+  EXPECT_EQ(keys.smallest(), std::nullopt);
   for (const Case& c : cases) EXPECT_EQ(keys.dayIn(c.key), c.day) << c.key;
+  EXPECT_EQ(keys.smallest(), "1999-01-01");
+
+  // The smallest key as text, of whatever form: bytes compare unsigned, shorter first.
+  struct Smallest {
+    std::vector<const char*> keys;
+    const char* smallest;
+  };
+  const Smallest smallest[] = {
+      {{"2026-02-01", "2026-01-31", "2026-02-01"}, "2026-01-31"},
+      {{"2026-1-3", "2026-01-04"}, "2026-01-04"},
+      {{"2026-01-04", "2026-01-0", "2026-01-04x"}, "2026-01-0"},
+      {{"2026-01-04", "2026-01-0\xC3", "2026-01-0z"}, "2026-01-04"},
+      {{"\xC3" "026-01-04", "z026-01-04"}, "z026-01-04"},
+      {{"2026-01-04", ""}, ""},
+  };
+  for (const Smallest& c : smallest) {
+    SpanKeys walk(DaySpan{first, last});
+    for (const char* key : c.keys) walk.dayIn(key);
+    EXPECT_EQ(walk.smallest(), c.smallest) << c.smallest;
+  }
 
   // Without bounds every key with a number is in; a span of no days holds none.
   SpanKeys all{DaySpan{}};

@@ -63,13 +63,13 @@ FocusSessions focusSessions(const AppData& data, Date now, DaySpan span) {
       if (added) task->second.name = std::move(name);
       known = taskOfTitle.emplace(session.title, &task->second).first;
     }
-    takeFirst(out.firstDay, session.day);
     if (std::optional<int> day = keys.dayIn(session.day)) {
       const double worked = session.worked(now);
       out.worked.push_back({*day, worked});
       known->second->hours.push_back({*day, worked / hourSeconds});
     }
   }
+  out.firstDay = keys.smallest();
   return out;
 }
 

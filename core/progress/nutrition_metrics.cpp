@@ -19,13 +19,12 @@ struct NutritionSeries {
 };
 
 NutritionSeries nutritionSeries(const AppData& data, DaySpan span) {
-  std::optional<std::string_view> firstKey;
   std::vector<std::pair<int, const Meal*>> inSpan;
   SpanKeys keys(span);
   for (const Meal& meal : data.meals) {
-    if (!firstKey || meal.day < *firstKey) firstKey = meal.day;
     if (std::optional<int> day = keys.dayIn(meal.day)) inSpan.emplace_back(*day, &meal);
   }
+  const std::optional<std::string_view> firstKey = keys.smallest();
   NutritionSeries out;
   if (!firstKey) return out;
   // Each day's meals are added in document order, as the day totals add them.
