@@ -156,9 +156,13 @@ SpanRecords spanRecords(const DayMap& days, DaySpan span) {
 }
 
 std::vector<DayValue> summedByDay(std::vector<DayValue> entries) {
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const DayValue& a, const DayValue& b) { return a.day < b.day; });
+  // Entries mostly come in day order already; a list in order is its own stable sort.
+  auto earlier = [](const DayValue& a, const DayValue& b) { return a.day < b.day; };
+  if (!std::is_sorted(entries.begin(), entries.end(), earlier)) {
+    std::stable_sort(entries.begin(), entries.end(), earlier);
+  }
   std::vector<DayValue> out;
+  out.reserve(entries.size());
   for (const DayValue& e : entries) {
     if (out.empty() || out.back().day != e.day) out.push_back({e.day, 0});
     out.back().value += e.value;

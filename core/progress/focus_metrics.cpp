@@ -5,6 +5,7 @@
 #include <string>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "core/base/text.h"
 #include "core/model/task_rows.h"
@@ -75,11 +76,12 @@ FocusSessions focusSessions(const AppData& data, Date now, DaySpan span) {
 
 // The recorded deep work with the worked time of the focus sessions added, hours: a day's
 // sessions are summed in seconds in document order, then added to its record's hours.
-DayValues deepWork(const SpanRecords& records, const FocusSessions& sessions) {
+// Takes the sessions' worked seconds.
+DayValues deepWork(const SpanRecords& records, FocusSessions& sessions) {
   DayValues recorded = recordValues(records, deepWorkOf);
   std::optional<std::string_view> firstKey = sessions.firstDay;
   if (recorded.firstKey) takeFirst(firstKey, *recorded.firstKey);
-  const std::vector<DayValue> worked = summedByDay(sessions.worked);
+  const std::vector<DayValue> worked = summedByDay(std::move(sessions.worked));
 
   DayValues out;
   if (firstKey) out.firstKey = std::string(*firstKey);

@@ -28,8 +28,9 @@ NutritionSeries nutritionSeries(const AppData& data, DaySpan span) {
   NutritionSeries out;
   if (!firstKey) return out;
   // Each day's meals are added in document order, as the day totals add them.
-  std::stable_sort(inSpan.begin(), inSpan.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(inSpan.begin(), inSpan.end(), earlier)) std::stable_sort(inSpan.begin(), inSpan.end(), earlier);
+  for (DayValues* series : {&out.protein, &out.calories, &out.carbs, &out.fat}) series->values.reserve(inSpan.size());
   for (std::size_t i = 0; i < inSpan.size();) {
     const int day = inSpan[i].first;
     NutritionTotals totals;
