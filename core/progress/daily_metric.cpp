@@ -158,8 +158,14 @@ std::optional<Metric> build(const Args& a, const NumberText& text) {
     p.date = window.dates[i];
     p.value = value * factor;
     p.label = text(value);
-    p.note = smoothed ? averageText + ", " + text(values[i]) + " that " + word
-                      : "That " + word;
+    if (smoothed) {
+      const std::string day = text(values[i]);
+      constexpr std::string_view comma = ", ", that = " that ";
+      p.note.reserve(averageText.size() + comma.size() + day.size() + that.size() + word.size());
+      p.note.append(averageText).append(comma).append(day).append(that).append(word);
+    } else {
+      p.note = "That " + word;
+    }
     points.push_back(std::move(p));
   }
 
