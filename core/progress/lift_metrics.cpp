@@ -33,10 +33,10 @@ std::optional<Date> rangeStartOf(ProgressRange range, Date now, const Calendar& 
   return today + static_cast<double>(back) * daySeconds;
 }
 
-std::string repsText(const SessionSet& set) {
+std::string repsText(int64_t reps) {
   char text[32] = "\u00D7 ";
   constexpr std::size_t sign = sizeof("\u00D7 ") - 1;
-  const std::to_chars_result written = std::to_chars(text + sign, text + sizeof text, set.reps);
+  const std::to_chars_result written = std::to_chars(text + sign, text + sizeof text, reps);
   return std::string(text, written.ptr);
 }
 
@@ -59,10 +59,12 @@ class LoadTexts {
   std::map<Key, std::string> texts_;
 };
 
-// An entry as the tiles read it: the set is referred to where it is kept.
+// An entry as the tiles read it: of its best set, only the load and the reps, taken while the
+// set is at hand.
 struct LiftRef {
   Date date;
-  const SessionSet* set = nullptr;
+  std::optional<double> weight;
+  int64_t reps = 0;
   double score = 0;
 };
 
@@ -96,7 +98,7 @@ struct LiftHistory {
 
 MetricPoint pointOf(Date date, const LiftRef& entry, const ExerciseDefinition* definition,
                     LoadTexts& loads, const char* note) {
-  return {date, entry.score, loads(entry.set->weight, definition), repsText(*entry.set), note};
+  return {date, entry.score, loads(entry.weight, definition), repsText(entry.reps), note};
 }
 
 // The tile of an exercise with at least one entry.
@@ -116,8 +118,8 @@ Metric tileOf(std::string_view exerciseID, const LiftHistory& history, std::opti
   m.section = exercisesSection;
   m.name = definition ? Describe::sentenceCase(definition->name) : std::string(exerciseID);
   // The set's text (`Workouts::setText`) is its load text, " × " and its reps.
-  m.headline = loads(latest.set->weight, definition);
-  m.headlineDetail = repsText(*latest.set);
+  m.headline = loads(latest.weight, definition);
+  m.headlineDetail = repsText(latest.reps);
   m.value = m.headline + " " + m.headlineDetail;
   m.subtitle = "Best set";
   m.change = percentText(progress);
@@ -170,7 +172,8 @@ std::vector<Metric> liftMetrics(const AppData& data, ProgressRange range, Date n
       std::optional<Workouts::BestSetAt> best =
           Workouts::bestSetAt(exercise, history.definition, data.settings.bodyweight);
       if (!best) continue;
-      history.addBefore({workout->startedAt, &exercise.sets[best->index], best->estimate}, inRange);
+      const SessionSet& set = exercise.sets[best->index];
+      history.addBefore({workout->startedAt, set.weight, set.reps, best->estimate}, inRange);
     }
   }
   for (auto& [id, history] : histories) std::reverse(history.inRange.begin(), history.inRange.end());
@@ -193,7 +196,7 @@ std::optional<Metric> liftMetric(std::string_view exerciseID, const std::vector<
   if (entries.empty()) return std::nullopt;
   LiftHistory history;
   history.definition = ExerciseLibrary::definition(exerciseID);
-  for (const LiftEntry& e : entries) history.add({e.date, &e.set, e.score}, rangeStart);
+  for (const LiftEntry& e : entries) history.add({e.date, e.set.weight, e.set.reps, e.score}, rangeStart);
   LoadTexts loads;
   return tileOf(exerciseID, history, rangeStart, loads);
 }
