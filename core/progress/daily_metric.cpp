@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -239,7 +240,15 @@ NumberText formatRule(std::string_view format) {
 }
 
 NumberText clockRule() {
-  return [](double v) { return Describe::clockOfDouble(v); };
+  // A clock text reads only the value rounded to the minute, and a tile's values come back to
+  // the same few minutes from point to point: each minute's text is written once.
+  return [texts = std::map<double, std::string>()](double v) mutable {
+    const double minute = std::round(v);
+    if (!std::isfinite(minute)) return Describe::clockOfDouble(v);
+    auto found = texts.find(minute);
+    if (found == texts.end()) found = texts.emplace(minute, Describe::clockOfDouble(minute)).first;
+    return found->second;
+  };
 }
 
 NumberText kcalRule() {
