@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -271,6 +272,27 @@ TEST_F(LiftMetricsTest, TheReferenceIsTheLastBestSetBeforeTheRangeByStartThenByP
   EXPECT_EQ(before.value, "65 kg \u00D7 1");
   EXPECT_EQ(before.baseline, 65);
   EXPECT_EQ(before.points.size(), 1u);
+}
+
+TEST_F(LiftMetricsTest, IDsThatDifferInAnyOneByteAreDifferentExercises) {
+  // Ids of 7 to 17 bytes, each pair apart in one byte only: first, middle or last, and where the
+  // leading and trailing eight bytes of a short id meet.
+  const std::vector<std::string> ids{"abcdefg",          "abcdefh",          "abcdefgh",
+                                     "bbcdefgh",         "abcdefgi",         "abcdefghijkl",
+                                     "abcdeXghijkl",     "abcdefghijklmnop", "abcdefghXjklmnop",
+                                     "abcdefgXijklmnop", "abcdefghijklmnopq", "abcdefghiXklmnopq"};
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    workout(daysAgo(1 + static_cast<int>(i)), {{ids[i], {{10.0 + static_cast<double>(i), 1}}}});
+  }
+  workout(daysAgo(0), {{"abcdefgh", {{50, 1}}}});  // the same id again, in another string
+  const std::vector<Metric> tiles = liftMetrics(data, ProgressRange::max, now, calendar);
+  ASSERT_EQ(tiles.size(), ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    auto tile = std::find_if(tiles.begin(), tiles.end(),
+                             [&](const Metric& m) { return m.id == "lift." + ids[i]; });
+    ASSERT_NE(tile, tiles.end()) << ids[i];
+    EXPECT_EQ(tile->points.size(), ids[i] == "abcdefgh" ? 2u : 1u) << ids[i];
+  }
 }
 
 TEST_F(LiftMetricsTest, TilesComeInScoreOrderThenByName) {
