@@ -1,5 +1,6 @@
 #include "core/progress/board_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -31,15 +32,15 @@ std::string format(MetricUnit unit, double value) {
       double r = std::isfinite(tenfold) ? roundHalfAway(tenfold) / 10 : value;
       return formatNumber(r) + " kg max";
     }
-    case MetricUnit::hours: return format("%.1f", value) + " h";
+    case MetricUnit::hours: return ProgressBoard::fixedText(value, 1) + " h";
     case MetricUnit::cards: {
       double r = roundHalfAway(value);
       return wholeText(r) + (r == 1 ? " card" : " cards");
     }
-    case MetricUnit::kilograms: return format("%.1f", value) + " kg";
+    case MetricUnit::kilograms: return ProgressBoard::fixedText(value, 1) + " kg";
     case MetricUnit::grams: return wholeText(value) + " g";
     case MetricUnit::calories: return Describe::whole(value) + " kcal";
-    case MetricUnit::points: return format("%.1f", value) + " pts";
+    case MetricUnit::points: return ProgressBoard::fixedText(value, 1) + " pts";
     case MetricUnit::clock: return wholeText(value) + " min";
   }
   return wholeText(value);
@@ -50,7 +51,18 @@ namespace ProgressBoard {
 std::string percentText(double percent) {
   double magnitude = std::fabs(percent);
   if (!(magnitude >= 0.05)) return "0.0%";
-  return std::string(percent > 0 ? upArrow : downArrow) + format("%.1f", magnitude) + "%";
+  return std::string(percent > 0 ? upArrow : downArrow) + fixedText(magnitude, 1) + "%";
+}
+
+std::string fixedText(double value, int precision) {
+  if (!std::isfinite(value) || precision < 0 || precision > fixedPrecisionLimit) {
+    return kova::format("%.*f", precision, value);
+  }
+  // A sign, the 309 digits of the largest double, the point and the decimals.
+  char digits[1 + 309 + 1 + fixedPrecisionLimit];
+  const std::to_chars_result written =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, precision);
+  return std::string(digits, written.ptr);
 }
 
 namespace {

@@ -55,6 +55,13 @@ std::string percentText(double percent);
 // in front unless it equals the value text of 0 ("0.0 h", "0 g").
 MetricChange changeText(MetricUnit unit, double previous, double current);
 
+// The largest precision `fixedText` takes.
+inline constexpr int fixedPrecisionLimit = 20;
+
+// The value as printf's "%.Nf" writes it in the C locale, N = `precision` (0 … 20): written by
+// std::to_chars, which gives the same text at a fraction of the cost.
+std::string fixedText(double value, int precision);
+
 // The value rounded to a whole number, in decimal, then the suffix ("12 cards", "85%").
 std::string countText(double value, std::string_view suffix);
 

@@ -4,13 +4,32 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include "core/base/numbers.h"
 
 namespace kova {
 namespace {
 
 using ProgressBoard::changeText;
 using ProgressBoard::countText;
+using ProgressBoard::fixedText;
 using ProgressBoard::percentText;
+
+TEST(FixedTextTest, WritesWhatPrintfWritesForEveryPrecision) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0.0, -0.0, 12.25, 0.05, 0.15, -0.05, 2.5, 1e-7, 123456789.125,
+                           1e22, -1e300, std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::denorm_min(), inf, -inf,
+                           std::numeric_limits<double>::quiet_NaN()};
+  for (int precision : {0, 1, 2, 5, 20}) {
+    for (double v : values) {
+      EXPECT_EQ(fixedText(v, precision), kova::format("%.*f", precision, v)) << v << " " << precision;
+    }
+  }
+  EXPECT_EQ(fixedText(12.25, 1), "12.2");
+  EXPECT_EQ(fixedText(1.0 / 3, 21), kova::format("%.21f", 1.0 / 3));  // beyond the limit, by printf
+}
 
 TEST(MetricUnitFormatTest, ValueTextsOfEachUnit) {
   const double inf = std::numeric_limits<double>::infinity();

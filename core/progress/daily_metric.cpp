@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -158,8 +159,14 @@ std::optional<Metric> build(const Args& a, const NumberText& text) {
     p.date = window.dates[i];
     p.value = value * factor;
     p.label = text(value);
-    p.note = smoothed ? averageText + ", " + text(values[i]) + " that " + word
-                      : "That " + word;
+    if (smoothed) {
+      const std::string day = text(values[i]);
+      constexpr std::string_view comma = ", ", that = " that ";
+      p.note.reserve(averageText.size() + comma.size() + day.size() + that.size() + word.size());
+      p.note.append(averageText).append(comma).append(day).append(that).append(word);
+    } else {
+      p.note = "That " + word;
+    }
     points.push_back(std::move(p));
   }
 
@@ -190,18 +197,14 @@ bool oneDoubleConversion(std::string_view format) {
   return conversions == 1;
 }
 
-// A format that is "%.Nf" with plain text around it ("%.1f h"): such a number std::to_chars
-// writes exactly as printf does in the C locale, at a fraction of its cost, and the tiles write
-// one for every point they keep. The precision is held to what a finite double's text fits.
+// A format that is "%.Nf" with plain text around it ("%.1f h"): the tiles write one number for
+// every point they keep, and `fixedText` writes such a number as printf does, at a fraction of
+// its cost. The precision is held to what `fixedText` takes.
 struct FixedFormat {
   std::string prefix;
   int precision = 0;
   std::string suffix;
 };
-
-constexpr int fixedPrecisionLimit = 20;
-// A sign, the 309 digits of the largest double, the point and the decimals.
-constexpr std::size_t fixedTextSize = 1 + 309 + 1 + fixedPrecisionLimit;
 
 std::optional<FixedFormat> fixedFormat(std::string_view format) {
   const std::size_t at = format.find('%');
@@ -225,14 +228,11 @@ NumberText formatRule(std::string_view format) {
     throw std::invalid_argument("the format of a daily metric takes one floating-point number");
   }
   if (std::optional<FixedFormat> fixed = fixedFormat(format)) {
-    return [fixed = *fixed, fmt = std::string(format)](double v) {
-      if (!std::isfinite(v)) return kova::format(fmt.c_str(), v);
-      char digits[fixedTextSize];
-      const std::to_chars_result written =
-          std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, fixed.precision);
+    return [fixed = *fixed](double v) {
+      std::string number = fixedText(v, fixed.precision);
       std::string text;
-      text.reserve(fixed.prefix.size() + static_cast<std::size_t>(written.ptr - digits) + fixed.suffix.size());
-      text.append(fixed.prefix).append(digits, written.ptr).append(fixed.suffix);
+      text.reserve(fixed.prefix.size() + number.size() + fixed.suffix.size());
+      text.append(fixed.prefix).append(number).append(fixed.suffix);
       return text;
     };
   }
@@ -240,7 +240,15 @@ NumberText formatRule(std::string_view format) {
 }
 
 NumberText clockRule() {
-  return [](double v) { return Describe::clockOfDouble(v); };
+  // A clock text reads only the value rounded to the minute, and a tile's values come back to
+  // the same few minutes from point to point: each minute's text is written once.
+  return [texts = std::map<double, std::string>()](double v) mutable {
+    const double minute = std::round(v);
+    if (!std::isfinite(minute)) return Describe::clockOfDouble(v);
+    auto found = texts.find(minute);
+    if (found == texts.end()) found = texts.emplace(minute, Describe::clockOfDouble(minute)).first;
+    return found->second;
+  };
 }
 
 NumberText kcalRule() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/base/calendar_test_support.h"
+#include "core/base/clock_text.h"
 #include "core/base/numbers.h"
 #include "core/model/day_key.h"
 
@@ -404,6 +405,18 @@ TEST(DailyMetricLimitsTest, AFormatRuleWritesWhatPrintfWrites) {
     const ProgressBoard::NumberText text = ProgressBoard::formatRule(format);
     for (double v : values) EXPECT_EQ(text(v), kova::format(format, v)) << format << " " << v;
   }
+}
+
+TEST(DailyMetricLimitsTest, TheClockRuleWritesWhatTheClockTextWrites) {
+  // Values near the same minute one after the other (the rule keeps the texts it wrote), halves,
+  // the ends of the day, negatives, beyond a day and values that are not finite.
+  const std::vector<double> values{1320.4, 1320.2, 1320.5, 1319.5, 1320.49999, -0.0, 0.0, -0.4,
+                                   -0.5, -0.6, 1439.4, 1439.5, 1440, 2880.7, -1440.5, 1e18, -1e300,
+                                   std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity(),
+                                   std::numeric_limits<double>::quiet_NaN(), 1320.4, 1439.5, -0.5};
+  const ProgressBoard::NumberText text = ProgressBoard::clockRule();
+  for (double v : values) EXPECT_EQ(text(v), Describe::clockOfDouble(v)) << v;
 }
 
 }  // namespace

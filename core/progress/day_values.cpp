@@ -1,6 +1,9 @@
 #include "core/progress/day_values.h"
 
+#include <bit>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 
 namespace kova::ProgressBoard {
 namespace {
@@ -28,6 +31,53 @@ std::optional<std::string> keyOf(int day) {
   return key;
 }
 
+
+// The first ten bytes of a text as two integers whose order is that of the bytes as text.
+std::pair<uint64_t, uint16_t> tenBytes(std::string_view text) {
+  uint64_t head = 0;
+  uint16_t tail = 0;
+  std::memcpy(&head, text.data(), sizeof head);
+  std::memcpy(&tail, text.data() + sizeof head, sizeof tail);
+  if constexpr (std::endian::native == std::endian::little) {
+    head = __builtin_bswap64(head);
+    tail = __builtin_bswap16(tail);
+  }
+  return {head, tail};
+}
+
+constexpr std::size_t keySize = 10;
+
+// Whether `a` comes before `b` as text; day keys are compared without a call.
+bool textBefore(std::string_view a, std::string_view b) {
+  if (a.size() == keySize && b.size() == keySize) return tenBytes(a) < tenBytes(b);
+  return a < b;
+}
+
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() == keySize) return tenBytes(a) == tenBytes(b);
+  return a == b;
+}
+
+bool isLeap(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// The days of a month of a year.
+int monthDays(int year, int month) {
+  constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeap(year) ? 29 : days[month - 1];
+}
+
+// The count of days from 1970-01-01 to a real date of a year from 0 on (the civil calendar's
+// count by eras of 400 years, as std::chrono counts them).
+int daysFromCivil(int year, int month, int day) {
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yearOfEra = y - era * 400;
+  const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
 }  // namespace
 
 std::optional<int> dayNumber(std::string_view key) {
@@ -41,11 +91,10 @@ std::optional<int> dayNumber(std::string_view key) {
       parts[p] = parts[p] * 10 + (key[i] - '0');
     }
   }
-  const std::chrono::year_month_day date{std::chrono::year{parts[0]},
-                                         std::chrono::month{static_cast<unsigned>(parts[1])},
-                                         std::chrono::day{static_cast<unsigned>(parts[2])}};
-  if (!date.ok()) return std::nullopt;
-  return static_cast<int>(std::chrono::sys_days{date}.time_since_epoch().count());
+  if (parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > monthDays(parts[0], parts[1])) {
+    return std::nullopt;
+  }
+  return daysFromCivil(parts[0], parts[1], parts[2]);
 }
 
 int dayNumber(int year, int month, int day) {
@@ -53,6 +102,25 @@ int dayNumber(int year, int month, int day) {
                                          std::chrono::month{static_cast<unsigned>(month)},
                                          std::chrono::day{static_cast<unsigned>(day)}};
   return static_cast<int>(std::chrono::sys_days{date}.time_since_epoch().count());
+}
+
+SpanKeys::SpanKeys(DaySpan span) : span_(span) {
+  if (span.first <= span.last) {
+    from_ = keyOf(span.first);
+    to_ = keyOf(span.last);
+  }
+}
+
+std::optional<int> SpanKeys::dayIn(std::string_view key) {
+  if (last_ && sameText(key, last_->first)) return last_->second;
+  if (!smallest_ || textBefore(key, *smallest_)) smallest_ = key;
+  std::optional<int> day;
+  if (!(from_ && textBefore(key, *from_)) && !(to_ && textBefore(*to_, key))) {
+    day = dayNumber(key);
+    if (day && !span_.contains(*day)) day.reset();
+  }
+  last_.emplace(key, day);
+  return day;
 }
 
 DayValues DayValues::of(const DaySeries& series) {
@@ -77,10 +145,24 @@ std::pair<DayMap::const_iterator, DayMap::const_iterator> recordsIn(const DayMap
   return {from, to};
 }
 
+SpanRecords spanRecords(const DayMap& days, DaySpan span) {
+  SpanRecords out{&days, {}};
+  auto [from, to] = recordsIn(days, span);
+  for (; from != to; ++from) {
+    std::optional<int> day = dayNumber(from->first);
+    if (day && span.contains(*day)) out.inSpan.emplace_back(*day, from);
+  }
+  return out;
+}
+
 std::vector<DayValue> summedByDay(std::vector<DayValue> entries) {
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const DayValue& a, const DayValue& b) { return a.day < b.day; });
+  // Entries mostly come in day order already; a list in order is its own stable sort.
+  auto earlier = [](const DayValue& a, const DayValue& b) { return a.day < b.day; };
+  if (!std::is_sorted(entries.begin(), entries.end(), earlier)) {
+    std::stable_sort(entries.begin(), entries.end(), earlier);
+  }
   std::vector<DayValue> out;
+  out.reserve(entries.size());
   for (const DayValue& e : entries) {
     if (out.empty() || out.back().day != e.day) out.push_back({e.day, 0});
     out.back().value += e.value;

@@ -48,6 +48,28 @@ struct DayValue {
   bool operator==(const DayValue&) const = default;
 };
 
+// Picks out the keys that name days of a span, in a walk over many keys (the day keys of the
+// meals or the focus sessions), and keeps the smallest of them as text. A key is first compared
+// as text with the keys of the span's first and last days (for four-digit years, text order is
+// day order), so that a key outside the span costs no number; a key equal to the one before it
+// is taken as that one was; and a key of ten bytes is compared as two integers.
+class SpanKeys {
+ public:
+  explicit SpanKeys(DaySpan span);
+
+  // The number of the day the key names, when it has one and the day is in the span. The key's
+  // text must outlive this object.
+  std::optional<int> dayIn(std::string_view key);
+  // The smallest key given so far, as text; none before the first.
+  std::optional<std::string_view> smallest() const { return smallest_; }
+
+ private:
+  DaySpan span_;
+  std::optional<std::string> from_, to_;  // none: no bound on that side
+  std::optional<std::string_view> smallest_;
+  std::optional<std::pair<std::string_view, std::optional<int>>> last_;
+};
+
 // A series read for a span of days.
 struct DayValues {
   // The smallest key of all the series' entries, those outside the span included, as text;
@@ -66,26 +88,38 @@ struct DayValues {
 // and last days as text (for four-digit years, text order is day order).
 std::pair<DayMap::const_iterator, DayMap::const_iterator> recordsIn(const DayMap& days, DaySpan span);
 
+// The day records of a span whose keys name days, in key order, each with its day number:
+// worked out once for the several series a section reads of the same records.
+struct SpanRecords {
+  const DayMap* days = nullptr;  // all the records
+  std::vector<std::pair<int, DayMap::const_iterator>> inSpan;
+};
+
+SpanRecords spanRecords(const DayMap& days, DaySpan span);
+
 // The series of one value of the day records: `valueOf(key, record)` gives a record's value or
 // none. The first key is that of the first record with a value; the values are those of the
 // span's records.
 template <typename ValueOf>
-DayValues recordValues(const DayMap& days, DaySpan span, ValueOf valueOf) {
+DayValues recordValues(const SpanRecords& records, ValueOf valueOf) {
   DayValues out;
-  for (const auto& [key, record] : days) {
+  for (const auto& [key, record] : *records.days) {
     if (valueOf(key, record)) {
       out.firstKey = key;
       break;
     }
   }
   if (!out.firstKey) return out;
-  auto [from, to] = recordsIn(days, span);
-  for (; from != to; ++from) {
-    std::optional<int> day = dayNumber(from->first);
-    if (!day || !span.contains(*day)) continue;
-    if (std::optional<double> value = valueOf(from->first, from->second)) out.values.push_back({*day, *value});
+  out.values.reserve(records.inSpan.size());
+  for (const auto& [day, at] : records.inSpan) {
+    if (std::optional<double> value = valueOf(at->first, at->second)) out.values.push_back({day, *value});
   }
   return out;
+}
+
+template <typename ValueOf>
+DayValues recordValues(const DayMap& days, DaySpan span, ValueOf valueOf) {
+  return recordValues(spanRecords(days, span), valueOf);
 }
 
 // The same values as a series kept by key, every record with a value.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@ namespace kova {
 namespace {
 
 using ProgressBoard::DaySpan;
+using ProgressBoard::SpanKeys;
 using ProgressBoard::DayValue;
 using ProgressBoard::DayValues;
 using ProgressBoard::dayNumber;
@@ -46,6 +50,77 @@ TEST(DayValuesTest, OnlyAKeyOfExactlyTheDayFormNamingARealDateHasANumber) {
   for (const Case& c : cases) EXPECT_EQ(dayNumber(c.key), c.number) << c.key;
   EXPECT_EQ(dayNumber(2024, 2, 29), 19782);
   EXPECT_EQ(dayNumber(1, 1, 1), *dayNumber("0001-01-01"));
+}
+
+TEST(DayValuesTest, AKeysNumberIsTheCalendarsCountOfDaysForEveryDayOfTheKeyedYears) {
+  // Every day of the first and last keyed years and around the turns of the centuries, through
+  // the text, against the calendar's own count of the day's parts.
+  for (int year : {0, 1, 99, 100, 399, 400, 1900, 1969, 1970, 2000, 2024, 2100, 9999}) {
+    for (int month = 1; month <= 12; ++month) {
+      for (int day = 1; day <= 31; ++day) {
+        char key[16];
+        std::snprintf(key, sizeof key, "%04d-%02d-%02d", year, month, day);
+        const std::chrono::year_month_day date{std::chrono::year{year},
+                                               std::chrono::month{static_cast<unsigned>(month)},
+                                               std::chrono::day{static_cast<unsigned>(day)}};
+        if (!date.ok()) {
+          EXPECT_EQ(dayNumber(key), std::nullopt) << key;
+          continue;
+        }
+        EXPECT_EQ(dayNumber(key), dayNumber(year, month, day)) << key;
+      }
+    }
+  }
+}
+
+TEST(DayValuesTest, SpanKeysGiveTheNumbersOfTheSpansDaysOnly) {
+  const int first = *dayNumber("2026-01-30");
+  const int last = *dayNumber("2026-02-02");
+  struct Case {
+    const char* key;
+    std::optional<int> day;
+  };
+  const Case cases[] = {
+      {"2026-01-29", std::nullopt}, {"2026-01-30", first},         {"2026-01-30", first},
+      {"2026-01-31", first + 1},    {"2026-02-02", last},          {"2026-02-03", std::nullopt},
+      {"2026-02-3", std::nullopt},  {"2026-02-00", std::nullopt},  {"2026-01-31x", std::nullopt},
+      {"2026-02-01", first + 2},    {"2026-02-01", first + 2},     {"1999-01-01", std::nullopt},
+  };
+  SpanKeys keys(DaySpan{first, last});
+  EXPECT_EQ(keys.smallest(), std::nullopt);
+  for (const Case& c : cases) EXPECT_EQ(keys.dayIn(c.key), c.day) << c.key;
+  EXPECT_EQ(keys.smallest(), "1999-01-01");
+
+  // The smallest key as text, of whatever form: bytes compare unsigned, shorter first.
+  struct Smallest {
+    std::vector<const char*> keys;
+    const char* smallest;
+  };
+  const Smallest smallest[] = {
+      {{"2026-02-01", "2026-01-31", "2026-02-01"}, "2026-01-31"},
+      {{"2026-1-3", "2026-01-04"}, "2026-01-04"},
+      {{"2026-01-04", "2026-01-0", "2026-01-04x"}, "2026-01-0"},
+      {{"2026-01-04", "2026-01-0\xC3", "2026-01-0z"}, "2026-01-04"},
+      {{"\xC3" "026-01-04", "z026-01-04"}, "z026-01-04"},
+      {{"2026-01-04", ""}, ""},
+  };
+  for (const Smallest& c : smallest) {
+    SpanKeys walk(DaySpan{first, last});
+    for (const char* key : c.keys) walk.dayIn(key);
+    EXPECT_EQ(walk.smallest(), c.smallest) << c.smallest;
+  }
+
+  // Without bounds every key with a number is in; a span of no days holds none.
+  SpanKeys all{DaySpan{}};
+  EXPECT_EQ(all.dayIn("0000-01-01"), dayNumber("0000-01-01"));
+  EXPECT_EQ(all.dayIn("9999-12-31"), dayNumber("9999-12-31"));
+  EXPECT_EQ(all.dayIn("today"), std::nullopt);
+  SpanKeys none(DaySpan{last, first});
+  EXPECT_EQ(none.dayIn("2026-01-31"), std::nullopt);
+  // A span reaching past the keyed years on one side is bounded on the other only.
+  SpanKeys from(DaySpan{first, std::numeric_limits<int>::max()});
+  EXPECT_EQ(from.dayIn("9999-12-31"), dayNumber("9999-12-31"));
+  EXPECT_EQ(from.dayIn("2026-01-29"), std::nullopt);
 }
 
 // Records keyed as the app writes them, and a few keys no day has.

@@ -5,6 +5,7 @@
 #include <string>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "core/base/text.h"
 #include "core/model/task_rows.h"
@@ -38,19 +39,49 @@ void takeFirst(std::optional<std::string_view>& first, std::string_view day) {
   if (!first || day < *first) first = day;
 }
 
+struct Task {
+  std::string name;
+  std::vector<DayValue> hours;  // hours worked on the task, one entry per session until summed
+};
+
+// What the focus tiles read of the focus sessions, gathered in one walk over them.
+struct FocusSessions {
+  std::optional<std::string_view> firstDay;  // the smallest day key of all the sessions, as text
+  std::vector<DayValue> worked;  // the seconds worked in each session of the span, until summed
+  std::map<std::string, Task> tasks;  // by lower-cased group title, every task with a session
+};
+
+FocusSessions focusSessions(const AppData& data, Date now, DaySpan span) {
+  FocusSessions out;
+  // Titles repeat from session to session; each distinct one is grouped and lower-cased once.
+  std::unordered_map<std::string_view, Task*> taskOfTitle;
+  SpanKeys keys(span);
+  for (const FocusSession& session : data.focusSessions) {
+    auto known = taskOfTitle.find(session.title);
+    if (known == taskOfTitle.end()) {
+      std::string name = Tasks::groupTitle(session.title);
+      auto [task, added] = out.tasks.try_emplace(unicode::toLower(name));
+      if (added) task->second.name = std::move(name);
+      known = taskOfTitle.emplace(session.title, &task->second).first;
+    }
+    if (std::optional<int> day = keys.dayIn(session.day)) {
+      const double worked = session.worked(now);
+      out.worked.push_back({*day, worked});
+      known->second->hours.push_back({*day, worked / hourSeconds});
+    }
+  }
+  out.firstDay = keys.smallest();
+  return out;
+}
+
 // The recorded deep work with the worked time of the focus sessions added, hours: a day's
 // sessions are summed in seconds in document order, then added to its record's hours.
-DayValues deepWork(const AppData& data, Date now, DaySpan span) {
-  DayValues recorded = recordValues(data.days, span, deepWorkOf);
-  std::optional<std::string_view> firstKey;
-  if (recorded.firstKey) firstKey = *recorded.firstKey;
-  std::vector<DayValue> worked;
-  for (const FocusSession& session : data.focusSessions) {
-    takeFirst(firstKey, session.day);
-    std::optional<int> day = dayNumber(session.day);
-    if (day && span.contains(*day)) worked.push_back({*day, session.worked(now)});
-  }
-  worked = summedByDay(std::move(worked));
+// Takes the sessions' worked seconds.
+DayValues deepWork(const SpanRecords& records, FocusSessions& sessions) {
+  DayValues recorded = recordValues(records, deepWorkOf);
+  std::optional<std::string_view> firstKey = sessions.firstDay;
+  if (recorded.firstKey) takeFirst(firstKey, *recorded.firstKey);
+  const std::vector<DayValue> worked = summedByDay(std::move(sessions.worked));
 
   DayValues out;
   if (firstKey) out.firstKey = std::string(*firstKey);
@@ -67,11 +98,6 @@ DayValues deepWork(const AppData& data, Date now, DaySpan span) {
   return out;
 }
 
-struct Task {
-  std::string name;
-  std::vector<DayValue> hours;  // hours worked on the task, one entry per session until summed
-};
-
 // The hours of the 7 days that end on the day of `date`, the day itself included.
 double sevenDays(const std::vector<DayValue>& hours, Date date, const Calendar& calendar) {
   const Date day = calendar.startOfDay(date);
@@ -85,33 +111,17 @@ double sevenDays(const std::vector<DayValue>& hours, Date date, const Calendar& 
 }
 
 // Keeps the task tiles of `tiles`' range and moment.
-void addTaskTiles(const AppData& data, DailyTiles& tiles) {
+void addTaskTiles(FocusSessions& sessions, DailyTiles& tiles) {
   const Calendar& calendar = tiles.walks().calendar();
-  const DaySpan span = tiles.span();
   const Date now = tiles.now();
-  // Titles repeat from session to session; each distinct one is grouped and lower-cased once.
-  std::unordered_map<std::string_view, Task*> taskOfTitle;
-  std::map<std::string, Task> tasks;
-  std::optional<std::string_view> firstDay;
-  for (const FocusSession& session : data.focusSessions) {
-    auto known = taskOfTitle.find(session.title);
-    if (known == taskOfTitle.end()) {
-      std::string name = Tasks::groupTitle(session.title);
-      auto [task, added] = tasks.try_emplace(unicode::toLower(name));
-      if (added) task->second.name = std::move(name);
-      known = taskOfTitle.emplace(session.title, &task->second).first;
-    }
-    takeFirst(firstDay, session.day);
-    std::optional<int> day = dayNumber(session.day);
-    if (day && span.contains(*day)) known->second->hours.push_back({*day, session.worked(now) / hourSeconds});
-  }
   // Every task has a session, so the first day of all is also the first key of each task's own
   // series, and its walk begins there.
-  const std::optional<std::string> since = firstDay ? std::optional<std::string>(*firstDay) : std::nullopt;
+  const std::optional<std::string> since =
+      sessions.firstDay ? std::optional<std::string>(*sessions.firstDay) : std::nullopt;
 
   const NumberText hoursText = formatRule("%.1f h");
   std::vector<Metric> kept;
-  for (auto& [key, task] : tasks) {
+  for (auto& [key, task] : sessions.tasks) {
     task.hours = summedByDay(std::move(task.hours));
     DayValues weekly{since, task.hours};
     for (DayValue& day : weekly.values) day.value *= 7;
@@ -147,22 +157,25 @@ std::vector<Metric> focusMetrics(const AppData& data, ProgressRange range, Date 
                                  const Calendar& calendar) {
   DailyTiles tiles(range, now, calendar);
   const DaySpan span = tiles.span();
-  tiles.add("mind.deep", focusSection, "Deep work", "Average per day", deepWork(data, now, span),
+  FocusSessions sessions = focusSessions(data, now, span);
+  const SpanRecords records = spanRecords(data.days, span);
+  tiles.add("mind.deep", focusSection, "Deep work", "Average per day", deepWork(records, sessions),
             MetricUnit::hours, true, false, formatRule("%.1f h"));
   tiles.add("mind.cards", focusSection, "Cards reviewed", "Average per day",
-            recordValues(data.days, span, cardsOf), MetricUnit::cards, true, false,
+            recordValues(records, cardsOf), MetricUnit::cards, true, false,
             countRule(" cards"));
   tiles.add("mind.retention", focusSection, "Retention", "Cards recalled",
-            recordValues(data.days, span, retentionOf), MetricUnit::points, false, false,
+            recordValues(records, retentionOf), MetricUnit::points, false, false,
             countRule("%"));
-  addTaskTiles(data, tiles);
+  addTaskTiles(sessions, tiles);
   return tiles.take();
 }
 
 std::vector<Metric> taskMetrics(const AppData& data, ProgressRange range, Date now,
                                 const Calendar& calendar) {
   DailyTiles tiles(range, now, calendar);
-  addTaskTiles(data, tiles);
+  FocusSessions sessions = focusSessions(data, now, tiles.span());
+  addTaskTiles(sessions, tiles);
   return tiles.take();
 }
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -31,7 +35,12 @@ std::optional<Date> rangeStartOf(ProgressRange range, Date now, const Calendar& 
   return today + static_cast<double>(back) * daySeconds;
 }
 
-std::string repsText(const SessionSet& set) { return "\u00D7 " + std::to_string(set.reps); }
+std::string repsText(int64_t reps) {
+  char text[32] = "\u00D7 ";
+  constexpr std::size_t sign = sizeof("\u00D7 ") - 1;
+  const std::to_chars_result written = std::to_chars(text + sign, text + sizeof text, reps);
+  return std::string(text, written.ptr);
+}
 
 // Load texts, each written once for all the tiles: over years the same loads come back in most
 // workouts, and in many exercises. A load text reads the definition only for whether its load
@@ -52,10 +61,41 @@ class LoadTexts {
   std::map<Key, std::string> texts_;
 };
 
-// An entry as the tiles read it: the set is referred to where it is kept.
+// Exercise ids are short texts, looked up once for every exercise of every workout: an id of 8
+// to 16 bytes is hashed and compared as its first and last eight bytes (which overlap below 16),
+// without a call; any other by the standard hash and comparison.
+uint64_t eightBytes(const char* at) {
+  uint64_t bytes = 0;
+  std::memcpy(&bytes, at, sizeof bytes);
+  return bytes;
+}
+
+bool shortID(std::string_view id) { return id.size() >= 8 && id.size() <= 16; }
+
+struct IDHash {
+  std::size_t operator()(std::string_view id) const {
+    if (!shortID(id)) return std::hash<std::string_view>{}(id);
+    const uint64_t mixed = (eightBytes(id.data()) * 0x9E3779B97F4A7C15u) ^
+                           (eightBytes(id.data() + id.size() - 8) * 0xC2B2AE3D27D4EB4Fu) ^ id.size();
+    return static_cast<std::size_t>(mixed ^ (mixed >> 29));
+  }
+};
+
+struct IDEqual {
+  bool operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    if (!shortID(a)) return a == b;
+    return eightBytes(a.data()) == eightBytes(b.data()) &&
+           eightBytes(a.data() + a.size() - 8) == eightBytes(b.data() + b.size() - 8);
+  }
+};
+
+// An entry as the tiles read it: of its best set, only the load and the reps, taken while the
+// set is at hand.
 struct LiftRef {
   Date date;
-  const SessionSet* set = nullptr;
+  std::optional<double> weight;
+  int64_t reps = 0;
   double score = 0;
 };
 
@@ -75,11 +115,21 @@ struct LiftHistory {
     }
     latest = entry;
   }
+  // Adds an entry earlier than those added so far, in range or before it, when the entries are
+  // added from the last back; `inRange` then holds them latest first.
+  void addBefore(const LiftRef& entry, bool entryInRange) {
+    if (entryInRange) {
+      inRange.push_back(entry);
+    } else if (!baseline) {
+      baseline = entry;
+    }
+    if (!latest) latest = entry;
+  }
 };
 
 MetricPoint pointOf(Date date, const LiftRef& entry, const ExerciseDefinition* definition,
                     LoadTexts& loads, const char* note) {
-  return {date, entry.score, loads(entry.set->weight, definition), repsText(*entry.set), note};
+  return {date, entry.score, loads(entry.weight, definition), repsText(entry.reps), note};
 }
 
 // The tile of an exercise with at least one entry.
@@ -98,9 +148,10 @@ Metric tileOf(std::string_view exerciseID, const LiftHistory& history, std::opti
   m.id = "lift." + std::string(exerciseID);
   m.section = exercisesSection;
   m.name = definition ? Describe::sentenceCase(definition->name) : std::string(exerciseID);
-  m.value = Workouts::setText(latest.set->weight, latest.set->reps, definition);
-  m.headline = Workouts::loadText(latest.set->weight, definition);
-  m.headlineDetail = repsText(*latest.set);
+  // The set's text (`Workouts::setText`) is its load text, " × " and its reps.
+  m.headline = loads(latest.weight, definition);
+  m.headlineDetail = repsText(latest.reps);
+  m.value = m.headline + " " + m.headlineDetail;
   m.subtitle = "Best set";
   m.change = percentText(progress);
   m.changeAmount = changeText(MetricUnit::strength, reference.score, latest.score).changeAmount;
@@ -120,32 +171,43 @@ std::vector<Metric> liftMetrics(const AppData& data, ProgressRange range, Date n
                                 const Calendar& calendar) {
   const std::optional<Date> start = rangeStartOf(range, now, calendar);
 
-  // The workouts in start order, stably, without copying them.
+  // The workouts in start order, stably, without copying them. Workouts are mostly kept in that
+  // order already; a list in order without a NaN is its own stable sort.
   std::vector<const WorkoutSession*> workouts;
   workouts.reserve(data.sessions.size());
   for (const WorkoutSession& w : data.sessions) workouts.push_back(&w);
-  std::stable_sort(workouts.begin(), workouts.end(),
-                   [](const WorkoutSession* a, const WorkoutSession* b) {
-                     return a->startedAt < b->startedAt;
-                   });
+  auto earlier = [](const WorkoutSession* a, const WorkoutSession* b) { return a->startedAt < b->startedAt; };
+  const bool inOrder =
+      std::none_of(workouts.begin(), workouts.end(),
+                   [](const WorkoutSession* w) { return std::isnan(w->startedAt.sinceReference); }) &&
+      std::is_sorted(workouts.begin(), workouts.end(), earlier);
+  if (!inOrder) std::stable_sort(workouts.begin(), workouts.end(), earlier);
 
-  // Each exercise is looked up in the catalogue once, when first met.
-  std::unordered_map<std::string_view, std::size_t> indexOf;
+  // The workouts, and the exercises of each, are read from the last back: of the entries before the range start a tile
+  // reads only the last, so once an exercise has it, its earlier sets are not looked at. Each
+  // exercise is looked up in the catalogue once, when first met.
+  std::unordered_map<std::string_view, std::size_t, IDHash, IDEqual> indexOf;
   std::vector<std::pair<std::string_view, LiftHistory>> histories;
-  for (const WorkoutSession* workout : workouts) {
-    for (const SessionExercise& exercise : workout->exercises) {
+  for (auto w = workouts.rbegin(); w != workouts.rend(); ++w) {
+    const WorkoutSession* workout = *w;
+    const bool inRange = !start || workout->startedAt >= *start;
+    for (auto e = workout->exercises.rbegin(); e != workout->exercises.rend(); ++e) {
+      const SessionExercise& exercise = *e;
       auto [found, added] = indexOf.try_emplace(exercise.exerciseID, histories.size());
       if (added) {
         histories.emplace_back(exercise.exerciseID, LiftHistory{});
         histories.back().second.definition = ExerciseLibrary::definition(exercise.exerciseID);
       }
       LiftHistory& history = histories[found->second].second;
+      if (!inRange && history.baseline) continue;
       std::optional<Workouts::BestSetAt> best =
           Workouts::bestSetAt(exercise, history.definition, data.settings.bodyweight);
       if (!best) continue;
-      history.add({workout->startedAt, &exercise.sets[best->index], best->estimate}, start);
+      const SessionSet& set = exercise.sets[best->index];
+      history.addBefore({workout->startedAt, set.weight, set.reps, best->estimate}, inRange);
     }
   }
+  for (auto& [id, history] : histories) std::reverse(history.inRange.begin(), history.inRange.end());
 
   // The tiles are made in the order of the exercise ids, then ordered by score.
   std::sort(histories.begin(), histories.end(),
@@ -165,7 +227,7 @@ std::optional<Metric> liftMetric(std::string_view exerciseID, const std::vector<
   if (entries.empty()) return std::nullopt;
   LiftHistory history;
   history.definition = ExerciseLibrary::definition(exerciseID);
-  for (const LiftEntry& e : entries) history.add({e.date, &e.set, e.score}, rangeStart);
+  for (const LiftEntry& e : entries) history.add({e.date, e.set.weight, e.set.reps, e.score}, rangeStart);
   LoadTexts loads;
   return tileOf(exerciseID, history, rangeStart, loads);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -249,6 +250,49 @@ TEST_F(LiftMetricsTest, WorkoutsCountInStartOrderAndAnExerciseTwiceGivesTwoPoint
   Metric squat = only(ProgressRange::week);
   EXPECT_EQ(squat.value, "110 kg \u00D7 1");
   EXPECT_EQ(squat.baseline, 100);
+}
+
+TEST_F(LiftMetricsTest, TheReferenceIsTheLastBestSetBeforeTheRangeByStartThenByPlace) {
+  // Before the week: stored out of start order, an exercise twice in one workout, and the
+  // latest workout before the week without a done set of it.
+  workout(daysAgo(9), {{"bench-press", {{70, 1}}}, {"bench-press", {{65, 1}}}});
+  workout(daysAgo(12), {{"bench-press", {{95, 1}}}});
+  workout(daysAgo(8), {{"bench-press", {{99, 1, false}}}});
+  workout(daysAgo(2), {{"bench-press", {{75, 1}}}});
+  Metric m = only(ProgressRange::week);
+  EXPECT_EQ(m.baseline, 65);  // the second of the two, not the best before the week
+  ASSERT_EQ(m.points.size(), 2u);
+  EXPECT_EQ(m.points[0], (MetricPoint{weekStart, 65, "65 kg", "\u00D7 1", "Best set before this period"}));
+  EXPECT_EQ(m.points[1].value, 75);
+  EXPECT_EQ(m.value, "75 kg \u00D7 1");
+
+  // With no workout in the week the same entry is the latest and the reference.
+  data.sessions.pop_back();
+  Metric before = only(ProgressRange::week);
+  EXPECT_EQ(before.value, "65 kg \u00D7 1");
+  EXPECT_EQ(before.baseline, 65);
+  EXPECT_EQ(before.points.size(), 1u);
+}
+
+TEST_F(LiftMetricsTest, IDsThatDifferInAnyOneByteAreDifferentExercises) {
+  // Ids of 7 to 17 bytes, each pair apart in one byte only: first, middle or last, and where the
+  // leading and trailing eight bytes of a short id meet.
+  const std::vector<std::string> ids{"abcdefg",          "abcdefh",          "abcdefgh",
+                                     "bbcdefgh",         "abcdefgi",         "abcdefghijkl",
+                                     "abcdeXghijkl",     "abcdefghijklmnop", "abcdefghXjklmnop",
+                                     "abcdefgXijklmnop", "abcdefghijklmnopq", "abcdefghiXklmnopq"};
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    workout(daysAgo(1 + static_cast<int>(i)), {{ids[i], {{10.0 + static_cast<double>(i), 1}}}});
+  }
+  workout(daysAgo(0), {{"abcdefgh", {{50, 1}}}});  // the same id again, in another string
+  const std::vector<Metric> tiles = liftMetrics(data, ProgressRange::max, now, calendar);
+  ASSERT_EQ(tiles.size(), ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    auto tile = std::find_if(tiles.begin(), tiles.end(),
+                             [&](const Metric& m) { return m.id == "lift." + ids[i]; });
+    ASSERT_NE(tile, tiles.end()) << ids[i];
+    EXPECT_EQ(tile->points.size(), ids[i] == "abcdefgh" ? 2u : 1u) << ids[i];
+  }
 }
 
 TEST_F(LiftMetricsTest, TilesComeInScoreOrderThenByName) {

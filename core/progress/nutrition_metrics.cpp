@@ -19,18 +19,18 @@ struct NutritionSeries {
 };
 
 NutritionSeries nutritionSeries(const AppData& data, DaySpan span) {
-  std::optional<std::string_view> firstKey;
   std::vector<std::pair<int, const Meal*>> inSpan;
+  SpanKeys keys(span);
   for (const Meal& meal : data.meals) {
-    if (!firstKey || meal.day < *firstKey) firstKey = meal.day;
-    std::optional<int> day = dayNumber(meal.day);
-    if (day && span.contains(*day)) inSpan.emplace_back(*day, &meal);
+    if (std::optional<int> day = keys.dayIn(meal.day)) inSpan.emplace_back(*day, &meal);
   }
+  const std::optional<std::string_view> firstKey = keys.smallest();
   NutritionSeries out;
   if (!firstKey) return out;
   // Each day's meals are added in document order, as the day totals add them.
-  std::stable_sort(inSpan.begin(), inSpan.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(inSpan.begin(), inSpan.end(), earlier)) std::stable_sort(inSpan.begin(), inSpan.end(), earlier);
+  for (DayValues* series : {&out.protein, &out.calories, &out.carbs, &out.fat}) series->values.reserve(inSpan.size());
   for (std::size_t i = 0; i < inSpan.size();) {
     const int day = inSpan[i].first;
     NutritionTotals totals;

@@ -36,15 +36,15 @@ DaySeries bedtimeByDay(const AppData& data, const Calendar& calendar) {
 std::vector<Metric> vitalMetrics(const AppData& data, ProgressRange range, Date now,
                                  const Calendar& calendar) {
   DailyTiles tiles(range, now, calendar);
-  const DaySpan span = tiles.span();
+  const SpanRecords records = spanRecords(data.days, tiles.span());
   tiles.add("vital.weight", vitalsSection, "Body weight", "Average",
-            recordValues(data.days, span, weightOf), MetricUnit::kilograms, false, false,
+            recordValues(records, weightOf), MetricUnit::kilograms, false, false,
             formatRule("%.1f kg"));
   tiles.add("vital.asleep", vitalsSection, "Time asleep", "Average per night",
-            recordValues(data.days, span, asleepOf), MetricUnit::hours, false, false,
+            recordValues(records, asleepOf), MetricUnit::hours, false, false,
             formatRule("%.1f h"));
   tiles.add("vital.bedtime", vitalsSection, "Bedtime", "Average per night",
-            recordValues(data.days, span, BedtimeOf{calendar}), MetricUnit::clock, false, false,
+            recordValues(records, BedtimeOf{calendar}), MetricUnit::clock, false, false,
             clockRule());
   return tiles.take();
 }
