@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <chrono>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,6 +19,7 @@ namespace kova {
 namespace {
 
 using bench::largeDocument;
+using bench::sizedDocument;
 
 const AppData& document() {
   static const AppData d = largeDocument();
@@ -63,6 +65,49 @@ void BM_AppDataEncode(benchmark::State& state) {
   setBytes(state);
 }
 BENCHMARK(BM_AppDataEncode)->Unit(benchmark::kMillisecond);
+
+// The same read at four and eight years (the argument), and beside it, in the same loop,
+// simdjson's DOM parse of the same text: "xDOM" is the decode's time over the parse's, a ratio
+// that the machine's load moves far less than either time.
+void BM_AppDataDecodeVsDOM(benchmark::State& state) {
+  const bench::SizedDocument& sized = sizedDocument(state.range(0));
+  const simdjson::padded_string padded(sized.text);
+  simdjson::dom::parser parser;
+  std::optional<AppData> d;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration decoding{}, parsing{};
+  for (auto _ : state) {
+    d.reset();
+    Clock::time_point t0 = Clock::now();
+    simdjson::dom::element root;
+    if (parser.parse(padded).get(root)) state.SkipWithError("simdjson could not parse the text");
+    benchmark::DoNotOptimize(root);
+    Clock::time_point t1 = Clock::now();
+    d = AppData::decode(sized.text);
+    benchmark::DoNotOptimize(d);
+    Clock::time_point t2 = Clock::now();
+    parsing += t1 - t0;
+    decoding += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["xDOM"] = static_cast<double>(decoding.count()) / static_cast<double>(parsing.count());
+  state.counters["decode_ms"] = std::chrono::duration<double, std::milli>(decoding).count() / n;
+  state.counters["dom_ms"] = std::chrono::duration<double, std::milli>(parsing).count() / n;
+  state.counters["MB"] = static_cast<double>(sized.text.size()) / 1e6;
+}
+BENCHMARK(BM_AppDataDecodeVsDOM)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// Writing the document of four and eight years (the argument).
+void BM_AppDataEncodeSized(benchmark::State& state) {
+  const bench::SizedDocument& sized = sizedDocument(state.range(0));
+  for (auto _ : state) {
+    std::string t = sized.document.encode();
+    benchmark::DoNotOptimize(t);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(sized.text.size()));
+  state.counters["MB"] = static_cast<double>(sized.text.size()) / 1e6;
+}
+BENCHMARK(BM_AppDataEncodeSized)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // Reference: simdjson's DOM parse of the same text into a reused parser, nothing read from it.
 void BM_SimdjsonDOMParse(benchmark::State& state) {

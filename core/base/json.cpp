@@ -187,38 +187,59 @@ bool isASCII(std::string_view s) {
   return true;
 }
 
-// Whether the text needs no escape and no repair: printable ASCII other than the quote and the
-// backslash, tested eight bytes at a time (most texts written are such names and identifiers).
+// Whether each byte may stand in a text as it is: printable ASCII other than the quote and the
+// backslash.
+struct PlainBytes {
+  bool plain[256] = {};
+  constexpr PlainBytes() {
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+  }
+};
+constexpr PlainBytes kPlain;
+
+// Whether the text needs no escape and no repair, tested eight bytes at a time (most texts
+// written are such names and identifiers), a short one byte by byte.
 bool isPlain(std::string_view s) {
   constexpr uint64_t ones = 0x0101010101010101u;
   constexpr uint64_t highs = 0x8080808080808080u;
   // A byte below n (n at most 0x80) in the word: the high bit of (byte - n) without that of byte.
   auto below = [](uint64_t w, uint64_t n) { return (w - ones * n) & ~w & highs; };
-  const char* p = s.data();
-  const char* end = p + s.size();
-  for (; end - p >= 8; p += 8) {
+  auto plainWord = [&](const char* p) {
     uint64_t w;
     std::memcpy(&w, p, sizeof w);
-    if ((w & highs) | below(w, 0x20) | below(w ^ (ones * '"'), 1) | below(w ^ (ones * '\\'), 1)) return false;
+    return ((w & highs) | below(w, 0x20) | below(w ^ (ones * '"'), 1) | below(w ^ (ones * '\\'), 1)) == 0;
+  };
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  if (n < 8) {
+    bool ok = true;
+    for (std::size_t i = 0; i < n; ++i) ok &= kPlain.plain[static_cast<unsigned char>(p[i])];
+    return ok;
   }
-  for (; p != end; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
+  const char* last = p + n - 8;  // the last word, which may overlap the one before it
+  for (; p < last; p += 8) {
+    if (!plainWord(p)) return false;
   }
+  return plainWord(last);
+}
+
+// Appends `before`, the text quoted, and `after` (each up to one byte, '\0' for none), when the
+// text is plain; false (and nothing appended) when it is not.
+bool appendPlain(std::string& out, std::string_view s, char before, char after) {
+  if (!isPlain(s)) return false;
+  // Room made once, then the pieces in: a single copy of the text (most of a large text is
+  // such short strings).
+  out.reserve(out.size() + s.size() + 4);
+  if (before) out.push_back(before);
+  out.push_back('"');
+  out.append(s);
+  out.push_back('"');
+  if (after) out.push_back(after);
   return true;
 }
 
 void appendQuoted(std::string& out, std::string_view s) {
-  if (isPlain(s)) {
-    // One change of size rather than three appends: most of a large text is such strings.
-    const std::size_t at = out.size();
-    out.resize(at + s.size() + 2);
-    char* p = out.data() + at;
-    p[0] = '"';
-    std::memcpy(p + 1, s.data(), s.size());
-    p[s.size() + 1] = '"';
-    return;
-  }
+  if (appendPlain(out, s, '\0', '\0')) return;
   if (isASCII(s) || simdjson::validate_utf8(s.data(), s.size())) {
     appendEscaped(out, s);
   } else {
@@ -240,8 +261,10 @@ std::size_t formatNumber(double d, char* buf) {
   if (!std::isfinite(d)) notFinite(d);
   char* end = buf + kNumberBuffer;
   std::to_chars_result r;
-  if (auto i = exactInt64(d)) {
-    r = std::to_chars(buf, end, *i);  // -0.0 is integral and reads back as 0
+  // Integral inside the int64 range (exactInt64, without a call on the way of every number):
+  // the conversion truncates, and gives the same value back only for an integral one.
+  if (d >= -kTwo63 && d < kTwo63 && static_cast<double>(static_cast<int64_t>(d)) == d) {
+    r = std::to_chars(buf, end, static_cast<int64_t>(d));  // -0.0 is integral and reads back as 0
   } else if (d == std::trunc(d)) {
     // Beyond the int64 range: always with an exponent, so no reader takes it for an integer
     // that it might not hold.
@@ -462,10 +485,69 @@ void Codec<Value>::write(Writer& w, const Value& v) { w.raw(v.toJSONText()); }
 
 // ---- Object ----
 
+namespace {
+// A key's bit in an object's mask of keys: from its length and four of its bytes (both ends,
+// the middle and the second), which tell the keys of one record apart. Two keys that share a
+// bit only cost a search.
+uint64_t keyBit(std::string_view key) {
+  const std::size_t n = key.size();
+  uint64_t h = n;
+  if (n > 0) {
+    auto at = [&](std::size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(key[i])); };
+    h |= at(0) << 8 | at(n - 1) << 16 | at(n / 2) << 24 | at(n > 1 ? 1 : 0) << 32;
+  }
+  return uint64_t{1} << ((h * 0x9E3779B97F4A7C15u) >> 58);
+}
+}  // namespace
+
+Object::Object(ElementRef ref) : ref_(ref), next_(refOf(handleOf<dom::object>(ref).begin())) {}
+
 std::optional<Value> Object::find(std::string_view key) const {
-  auto found = handleOf<dom::object>(ref_).at_key(key);
-  if (found.error()) return std::nullopt;
-  return Value(refOf(found.value_unsafe()));
+  using Field = dom::object::iterator;
+  const auto object = handleOf<dom::object>(ref_);
+  const Field end = object.end();
+  const Field next = handleOf<Field>(next_);
+  const uint64_t bit = keyBit(key);
+  if (next != end && next.key_equals(key) && (passed_ & bit) == 0) {
+    passed_ |= bit;
+    Field after = next;
+    next_ = refOf(++after);
+    return Value(refOf(next.value()));
+  }
+  // Not the expected key: perhaps one that is absent, which the mask of all keys mostly tells
+  // without a search (a record leaves out its absent optional keys).
+  if (all_ == 0) {
+    all_ = 1;  // never 0 once made, so that it is made once
+    for (Field field = object.begin(); field != end; ++field) all_ |= keyBit(field.key());
+  }
+  if ((all_ & bit) == 0) return std::nullopt;
+  if ((passed_ & bit) == 0) {
+    // Not among the keys before `next`: its first place, if any, is the first from there on.
+    uint64_t passed = passed_;
+    for (Field field = next; field != end; ++field) {
+      passed |= keyBit(field.key());
+      if (field.key_equals(key)) {
+        passed_ = passed;
+        Field after = field;
+        next_ = refOf(++after);
+        return Value(refOf(field.value()));
+      }
+    }
+    return std::nullopt;
+  }
+  for (Field field = object.begin(); field != end; ++field) {
+    if (field.key_equals(key)) {
+      // The keys up to this one join the mask where they lie past `next`.
+      Field after = field;
+      ++after;
+      if (next < after) {
+        for (Field f = next; f != after; ++f) passed_ |= keyBit(f.key());
+      }
+      next_ = refOf(after);
+      return Value(refOf(field.value()));
+    }
+  }
+  return std::nullopt;
 }
 
 bool Object::has(std::string_view key) const {
@@ -545,12 +627,18 @@ Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
 
-Document Document::parse(std::string_view text) {
+Document Document::parse(std::string_view text) { return parseText(text, false); }
+
+Document Document::parse(const std::string& text) {
+  return parseText(text, text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING);
+}
+
+Document Document::parseText(std::string_view text, bool padded) {
   if (text.empty()) throw DecodeError("not valid JSON: the text is empty");
   Document d;
   d.impl_ = std::make_unique<Impl>(text.size());
   dom::parser& parser = threadParser();
-  auto result = parser.parse_into_document(d.impl_->doc, text.data(), text.size(), true);
+  auto result = parser.parse_into_document(d.impl_->doc, text.data(), text.size(), !padded);
   if (parser.capacity() > kKeptCapacity) parser = dom::parser(simdjson::SIMDJSON_MAXSIZE_BYTES);
   if (result.error()) {
     if (result.error() == simdjson::DEPTH_ERROR) {
@@ -565,6 +653,16 @@ Document Document::parse(std::string_view text) {
 Value Document::root() const { return Value(refOf(impl_->root)); }
 
 // ---- Writer ----
+
+namespace {
+// True (and the flag cleared) when the value follows its key, the common case, which needs no
+// separator: told here without a call of beforeValue.
+inline bool followsKey(bool& afterKey) {
+  if (!afterKey) return false;
+  afterKey = false;
+  return true;
+}
+}  // namespace
 
 Writer::Writer() = default;
 Writer::Writer(bool pretty) : pretty_(pretty) {}
@@ -620,12 +718,14 @@ void Writer::endArray() {
 
 void Writer::key(std::string_view k) {
   assert(!open_.empty() && open_.back() == '{' && !afterKey_);
-  if (!first_.back()) out_.push_back(',');
+  const bool comma = !first_.back();
   first_.back() = false;
+  afterKey_ = true;
+  if (!pretty_ && appendPlain(out_, k, comma ? ',' : '\0', ':')) return;
+  if (comma) out_.push_back(',');
   if (pretty_) newline();
   appendQuoted(out_, k);
   out_.append(pretty_ ? ": " : ":");
-  afterKey_ = true;
 }
 
 void Writer::null() {
@@ -634,33 +734,33 @@ void Writer::null() {
 }
 
 void Writer::boolean(bool b) {
-  beforeValue();
+  if (!followsKey(afterKey_)) beforeValue();
   out_.append(b ? "true" : "false");
 }
 
 void Writer::number(double d) {
   char buf[kNumberBuffer];
   std::size_t n = formatNumber(d, buf);  // throws before anything is written
-  beforeValue();
+  if (!followsKey(afterKey_)) beforeValue();
   out_.append(buf, n);
 }
 
 void Writer::integer(int64_t i) {
   char buf[kNumberBuffer];
   auto r = std::to_chars(buf, buf + sizeof buf, i);
-  beforeValue();
+  if (!followsKey(afterKey_)) beforeValue();
   out_.append(buf, r.ptr);
 }
 
 void Writer::unsignedInteger(uint64_t i) {
   char buf[kNumberBuffer];
   auto r = std::to_chars(buf, buf + sizeof buf, i);
-  beforeValue();
+  if (!followsKey(afterKey_)) beforeValue();
   out_.append(buf, r.ptr);
 }
 
 void Writer::string(std::string_view s) {
-  beforeValue();
+  if (!followsKey(afterKey_)) beforeValue();
   appendQuoted(out_, s);
 }
 

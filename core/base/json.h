@@ -106,7 +106,12 @@ class Value {
 
 class Object {
  public:
-  // The value under the key, null included; none when the key is absent.
+  // The value under the key, null included; none when the key is absent. With a key that
+  // appears more than once, the first. An object remembers where its last found key stood and
+  // tries the key after it first, so a record read in the order it was written costs one walk
+  // over its fields; any other order still finds every key (by a search from the start). That
+  // memory is the object's own: a copy has its own, and one object is read by one thread at a
+  // time.
   std::optional<Value> find(std::string_view key) const;
   // True when the key is present with a value other than null.
   bool has(std::string_view key) const;
@@ -154,13 +159,20 @@ class Object {
   iterator begin() const;
   iterator end() const;
 
-  explicit Object(ElementRef ref) : ref_(ref) {}
+  explicit Object(ElementRef ref);
   // A DecodeError whose message is the key followed by the inner message: the key joins the
   // inner path ("pomodoro" + "work: expected a number" → "pomodoro.work: expected a number").
   static PathError prefixed(std::string_view key, const DecodeError& inner);
 
  private:
   ElementRef ref_;
+  // Where the next key is expected (an iterator at the field after the last one found), and a
+  // mask over the keys before it (a bit per key, see json.cpp): a key whose bit is clear is not
+  // among them, so its first place, if any, lies from `next_` on.
+  mutable ElementRef next_;
+  mutable uint64_t passed_ = 0;
+  // The bits of all its keys, made at the first key that is not the expected one (0 until then).
+  mutable uint64_t all_ = 0;
 };
 
 class Array {
@@ -210,6 +222,10 @@ class Document {
   // A number too large for a double, or an integer literal beyond the 64-bit range written
   // without fraction or exponent, does not read. Threads may parse at the same time.
   static Document parse(std::string_view text);
+  // The same; a string with room for simdjson's padding past its end (its capacity) is read in
+  // place rather than copied first.
+  static Document parse(const std::string& text);
+  static Document parse(const char* text) { return parse(std::string_view(text)); }
   Value root() const;
 
   Document(Document&&) noexcept;
@@ -218,6 +234,8 @@ class Document {
 
  private:
   Document();
+  // `padded`: the text may be read up to simdjson's padding past its end.
+  static Document parseText(std::string_view text, bool padded);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
@@ -227,6 +245,16 @@ template <class T>
 T decode(std::string_view text) {
   Document doc = Document::parse(text);
   return doc.root().as<T>();
+}
+// The same, reading a string in place where its capacity allows (see Document::parse).
+template <class T>
+T decode(const std::string& text) {
+  Document doc = Document::parse(text);
+  return doc.root().as<T>();
+}
+template <class T>
+T decode(const char* text) {
+  return decode<T>(std::string_view(text));
 }
 
 class Writer {

@@ -233,6 +233,55 @@ TEST(JsonKeys, UnknownKeysAreIgnoredAndOrderIsKept) {
   EXPECT_EQ(o.get<int>("a"), 2);
 }
 
+TEST(JsonKeys, LookupsInAnyOrderFindTheFirstOfEachKey) {
+  // Each lookup must give what a search from the first field gives: the first field of that
+  // key, whatever was looked up before, with keys repeated, absent, or more than a record has
+  // (so that the object's memory of keys it has passed holds keys that share a bit).
+  std::string many = "{";
+  for (int i = 0; i < 80; ++i) many += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  for (int i = 0; i < 80; i += 3) many += "\"k" + std::to_string(i) + "\":" + std::to_string(1000 + i) + ",";
+  many.back() = '}';
+  struct Case {
+    std::string text;
+    std::vector<std::string> lookups;
+  };
+  std::vector<Case> cases = {
+      {R"({"a":1,"b":2,"c":3})", {"a", "b", "c", "a", "c", "b"}},
+      {R"({"a":1,"b":2,"a":3})", {"a", "b", "a", "a"}},
+      {R"({"x":0,"b":1,"a":5,"b":2})", {"a", "b", "x", "b"}},
+      {R"({"a":1,"a":2,"b":3,"b":4})", {"b", "a", "b", "missing", "a"}},
+      {R"({"name":1,"note":2,"nave":3,"note":4})", {"name", "note", "nave", "note", "name"}},
+      {R"({"":1,"a":2,"":3})", {"a", "", "", "b"}},
+      {R"({})", {"a", ""}},
+  };
+  Case scrambled{many, {}};
+  for (int i = 0; i < 240; ++i) scrambled.lookups.push_back("k" + std::to_string((i * 37) % 85));
+  cases.push_back(scrambled);
+  Case inOrder{many, {}};
+  for (int i = 0; i < 85; ++i) inOrder.lookups.push_back("k" + std::to_string(i));
+  cases.push_back(inOrder);
+
+  for (const Case& c : cases) {
+    Document doc = Document::parse(c.text);
+    Object o = doc.root().object();
+    auto first = [&](const std::string& key) -> std::string {
+      for (auto [k, v] : o) {
+        if (k == key) return v.toJSONText();
+      }
+      return "absent";
+    };
+    for (std::size_t i = 0; i < c.lookups.size(); ++i) {
+      const std::string& key = c.lookups[i];
+      SCOPED_TRACE(c.text.substr(0, 40) + " lookup " + std::to_string(i) + " " + key);
+      auto found = o.find(key);
+      EXPECT_EQ(found ? found->toJSONText() : "absent", first(key));
+      // A copy keeps the place it was made at, and goes on by itself.
+      Object copy = o;
+      EXPECT_EQ(copy.has(key), first(key) != "absent" && first(key) != "null");
+    }
+  }
+}
+
 // ---- Records ----
 
 struct Interval {
@@ -587,6 +636,40 @@ TEST(JsonParse, ReusedBuffersNeverMixDocuments) {
   for (int t = 0; t < 4; ++t) threads.emplace_back(work, t, &ok[t]);
   for (auto& th : threads) th.join();
   for (bool b : ok) EXPECT_TRUE(b);
+}
+
+TEST(JsonParse, ATextReadInPlaceEndsAtItsSize) {
+  // A string with room past its end is read where it stands: what lies in that room, here the
+  // rest of a longer text, is never part of the document.
+  struct Case {
+    std::string text;
+    std::string room;  // bytes left past the end of the string
+    const char* compact;  // nullptr: not valid JSON
+  };
+  const Case cases[] = {
+      {"[1]", ",2]", "[1]"},
+      {"[1", "]", nullptr},
+      {"tru", "e", nullptr},
+      {"12", "345", "12"},
+      {R"({"a":"b)", R"("})", nullptr},
+      {R"({"a":"b"})", std::string(100, ' ') + "x", R"({"a":"b"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string padded = c.text + c.room;
+    padded.reserve(padded.size() + 128);
+    padded.resize(c.text.size());  // the room keeps its bytes; the string ends at the text
+    ASSERT_GE(padded.capacity() - padded.size(), 64u);
+    for (bool inPlace : {true, false}) {
+      try {
+        Document doc = inPlace ? Document::parse(padded) : Document::parse(std::string_view(padded));
+        ASSERT_NE(c.compact, nullptr) << "read " << doc.root().toJSONText();
+        EXPECT_EQ(doc.root().toJSONText(), c.compact);
+      } catch (const DecodeError& e) {
+        EXPECT_EQ(c.compact, nullptr) << e.what();
+      }
+    }
+  }
 }
 
 TEST(JsonParse, ToJSONTextIsCompactAndCanonical) {

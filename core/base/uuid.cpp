@@ -27,8 +27,32 @@ Source& currentSource() {
   return source;
 }
 
-bool isHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+// Each byte's upper-case hexadecimal digit, or 0 for a byte that is none.
+struct HexDigits {
+  char upper[256] = {};
+  constexpr HexDigits() {
+    for (int c = '0'; c <= '9'; ++c) upper[c] = static_cast<char>(c);
+    for (int c = 'A'; c <= 'F'; ++c) upper[c] = upper[c - 'A' + 'a'] = static_cast<char>(c);
+  }
+};
+constexpr HexDigits kHex;
+
+// Checks the 8-4-4-4-12 form and writes each character upper-cased to `out` (36 bytes).
+bool upperInto(std::string_view text, char* out) {
+  if (text.size() != 36) return false;
+  bool ok = true;
+  for (std::size_t i = 0; i < 36; ++i) {
+    const char c = text[i];
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      ok &= c == '-';
+      out[i] = c;
+    } else {
+      const char u = kHex.upper[static_cast<unsigned char>(c)];
+      ok &= u != 0;
+      out[i] = u;
+    }
+  }
+  return ok;
 }
 
 }  // namespace
@@ -64,12 +88,14 @@ std::string newUUID() {
 }
 
 bool isUUID(std::string_view text) {
-  if (text.size() != 36) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? text[i] != '-' : !isHex(text[i])) return false;
-  }
-  return true;
+  char upper[36];
+  return upperInto(text, upper);
+}
+
+std::optional<std::string> upperUUID(std::string_view text) {
+  std::optional<std::string> out(std::in_place, 36, '\0');
+  if (!upperInto(text, out->data())) return std::nullopt;
+  return out;
 }
 
 ScopedUUIDSource::ScopedUUIDSource(std::function<std::string()> source) {

@@ -20,6 +20,9 @@ std::string newUUID();
 
 // True when the text is a UUID in the 8-4-4-4-12 hexadecimal form, in either letter case.
 bool isUUID(std::string_view text);
+// The UUID in upper case, checked and converted in one pass; none when the text is not a UUID
+// (as isUUID).
+std::optional<std::string> upperUUID(std::string_view text);
 
 // Replaces the source for the lifetime of the guard (tests). Sources nest; the guard restores
 // the one before it. The source must return UUID texts. It is called in place, never copied,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -43,6 +44,30 @@ TEST(IsUUID, TheEightFourFourFourTwelveForm) {
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(isUUID(c.text), c.ok) << c.text;
+}
+
+TEST(UpperUUID, ChecksAndUpperCasesInOnePass) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> upper;
+  };
+  const Case cases[] = {
+      {"e621e1f8-c36c-495a-93fc-0c247a3e6e5f", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},
+      {"E621E1F8-C36C-495A-93FC-0C247A3E6E5F", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F"},
+      {"abcdefab-0123-4567-89ab-cdefABCDEF01", "ABCDEFAB-0123-4567-89AB-CDEFABCDEF01"},
+      // Letters past f, a byte of a wider character and a NUL are no digits; the dashes stand
+      // where they must.
+      {"e621e1f8-c36c-495a-93fc-0c247a3e6e5g", std::nullopt},
+      {"e621e1f8-c36c-495a-93fc-0c247a3e6e5\xC3", std::nullopt},
+      {std::string("e621e1f8-c36c-495a-93fc-0c247a3e6e5\0", 36), std::nullopt},
+      {"e621e1f8-c36c-495a-93fc0-c247a3e6e5f", std::nullopt},
+      {"e621e1f8-c36c-495a-93fc-0c247a3e6e5", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(upperUUID(c.text), c.upper) << c.text;
+    EXPECT_EQ(isUUID(c.text), c.upper.has_value()) << c.text;
+  }
 }
 
 TEST(ScopedUUIDSource, SourcesNestAndRestore) {

@@ -107,8 +107,20 @@ void AppData::writeJSON(json::Writer& w) const {
 }
 
 AppData AppData::decode(std::string_view jsonText) { return json::decode<AppData>(jsonText); }
+AppData AppData::decode(const std::string& jsonText) { return json::decode<AppData>(jsonText); }
 
-std::string AppData::encode() const { return json::encode(*this); }
+std::string AppData::encode() const {
+  // A document is written again and again as it changes, each time about as large as the last:
+  // room for the last text written on this thread (and a sixteenth more) spares the copies that
+  // growing a text of megabytes step by step makes.
+  thread_local std::size_t lastSize = 0;
+  json::Writer w;
+  w.reserve(lastSize + lastSize / 16);
+  w.value(*this);
+  std::string text = w.take();
+  lastSize = text.size();
+  return text;
+}
 
 namespace Tasks {
 void migrate(AppData& data) { migrate(data.tasks, data.focusSessions); }

@@ -135,6 +135,9 @@ struct AppData {
 
   // The same from and to JSON text (compact).
   static AppData decode(std::string_view jsonText);
+  // The same; a string with room past its end is read in place (json::Document::parse).
+  static AppData decode(const std::string& jsonText);
+  static AppData decode(const char* jsonText) { return decode(std::string_view(jsonText)); }
   std::string encode() const;
 };
 

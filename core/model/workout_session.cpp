@@ -16,11 +16,9 @@ std::string upperASCII(std::string s) {
 
 // A UUID under the key, in upper case; DecodeError when the text is not a UUID.
 std::string readUUID(const json::Object& o, std::string_view key) {
-  std::string text = o.get<std::string>(key);
-  if (!isUUID(text)) {
-    throw json::Object::prefixed(key, DecodeError("expected a UUID"));
-  }
-  return upperASCII(std::move(text));
+  std::optional<std::string> id = upperUUID(o.get<std::string_view>(key));
+  if (!id) throw json::Object::prefixed(key, DecodeError("expected a UUID"));
+  return std::move(*id);
 }
 
 // The id as "id" in upper case. A workout writes one per set, so an id of a UUID's length is
