@@ -309,7 +309,7 @@ Node exercisesList(const Context& c, SetTexts& texts) {
     if (ExerciseLibrary::definition(id) != nullptr) known.emplace(id);
   }
   const auto logs = liftLogs(c.data.sessions, c.sessionDays);
-  const auto prescribed = Workouts::prescribeEach(known, 3, c.data, c.now, c.calendar);
+  const auto prescribed = Workouts::prescriptionsEach(known, 3, c.data, c.now, c.calendar);
   const std::vector<LiftLogEntry> none;
   Node list = Node::array(c.arena, known.size());
   for (std::string_view id : ids) {
@@ -318,7 +318,7 @@ Node exercisesList(const Context& c, SetTexts& texts) {
     const auto log = logs.find(id);
     const auto next = prescribed.find(id);
     list.push(exercise(*definition, log != logs.end() ? log->second : none,
-                            next != prescribed.end() ? std::optional<SessionExercise>(next->second) : std::nullopt,
+                            next != prescribed.end() ? &next->second : nullptr,
                             c.data, c.calendar, c.data.settings.bodyweight, texts));
   }
   return list;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -119,16 +120,14 @@ bool comparableTo(const WorkoutSession& session, const WorkoutSession& other) {
 }
 
 // The summary once the lifts carry the earlier bests and the last comparable session is known.
-SessionSummary assembled(const WorkoutSession& session, Lifts& lifts, const WorkoutSession* comparable,
+// `lastVolume` is the volume of the last comparable session, none without one.
+SessionSummary assembled(const WorkoutSession& session, Lifts& lifts, std::optional<double> lastVolume,
                          double bodyWeight) {
   SessionSummary result;
   result.name = session.name;
   result.volume = volume(session, bodyWeight);
   result.sets = static_cast<int64_t>(session.doneSetCount());
-  if (comparable != nullptr) {
-    const double lastVolume = volume(*comparable, bodyWeight);
-    if (lastVolume > 0) result.versusLast = (result.volume / lastVolume - 1) * 100;
-  }
+  if (lastVolume && *lastVolume > 0) result.versusLast = (result.volume / *lastVolume - 1) * 100;
 
   for (const SessionExercise& exercise : session.exercises) {
     const Lift& lift = *lifts.find(exercise.exerciseID);
@@ -187,7 +186,9 @@ SessionSummary summary(const WorkoutSession& session, const AppData& data) {
   const auto comparable = std::find_if(data.sessions.rbegin(), data.sessions.rend(), [&](const WorkoutSession& other) {
     return comparableTo(session, other) && isEarlier(other);
   });
-  return assembled(session, lifts, comparable != data.sessions.rend() ? &*comparable : nullptr, bodyWeight);
+  return assembled(session, lifts,
+                   comparable != data.sessions.rend() ? std::optional<double>(volume(*comparable, bodyWeight)) : std::nullopt,
+                   bodyWeight);
 }
 
 std::vector<SessionSummary> summaries(const AppData& data) {
@@ -198,7 +199,7 @@ std::vector<SessionSummary> summaries(const AppData& data) {
   // A session shares its id with another one only in a damaged document; `summary` leaves every
   // session of its id out of its comparison, so such sessions are summed up one by one, as are
   // all of them when a start is not a number and the starts have no order.
-  std::map<std::string_view, int> idCount;
+  std::unordered_map<std::string_view, int> idCount(sessions.size());
   bool ordered = true;
   for (const WorkoutSession& session : sessions) {
     ++idCount[session.id];
@@ -217,7 +218,8 @@ std::vector<SessionSummary> summaries(const AppData& data) {
 
   // What the sessions that started before the current start hold: each lift's best estimate,
   // and the stored position of the latest stored session of each workout id and of each name.
-  std::map<std::string_view, double> bestOf;
+  // The volume of a session summed up before is read from its summary.
+  std::unordered_map<std::string_view, double> bestOf;
   std::map<std::string_view, std::size_t> lastOfWorkout;
   std::map<std::string_view, std::size_t> lastOfName;
   const auto latest = [](std::map<std::string_view, std::size_t>& last, std::string_view key, std::size_t index) {
@@ -234,7 +236,7 @@ std::vector<SessionSummary> summaries(const AppData& data) {
     for (std::size_t k = begin; k < end; ++k) {
       const std::size_t index = byStart[k];
       const WorkoutSession& session = sessions[index];
-      if (idCount[session.id] > 1) {
+      if (idCount.find(session.id)->second > 1) {
         result[index] = summary(session, data);
         continue;
       }
@@ -244,7 +246,9 @@ std::vector<SessionSummary> summaries(const AppData& data) {
       }
       const auto& last = session.workoutID ? lastOfWorkout : lastOfName;
       const auto found = last.find(session.workoutID ? std::string_view(*session.workoutID) : std::string_view(session.name));
-      result[index] = assembled(session, lifts, found != last.end() ? &sessions[found->second] : nullptr, bodyWeight);
+      result[index] = assembled(
+          session, lifts, found != last.end() ? std::optional<double>(result[found->second].volume) : std::nullopt,
+          bodyWeight);
     }
 
     for (std::size_t k = begin; k < end; ++k) {
