@@ -30,6 +30,7 @@ std::optional<LoggedSet> loggedSet(const SessionSet& set) {
 
 std::optional<ExerciseLog> exerciseLog(const SessionExercise& exercise, Date date) {
   ExerciseLog log{date, {}, exercise.phase};
+  log.sets.reserve(exercise.sets.size());
   for (const SessionSet& set : exercise.sets) {
     if (std::optional<LoggedSet> logged = loggedSet(set)) log.sets.push_back(*logged);
   }

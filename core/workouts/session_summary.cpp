@@ -51,15 +51,26 @@ double effectiveLoad(const ExerciseDefinition* definition, double weight, double
   return weight;
 }
 
-double volume(const WorkoutSession& session, double bodyWeight) {
+namespace {
+
+// `volume`, with each exercise's definition from `definitionOf`.
+template <class DefinitionOf>
+double volumeWith(const WorkoutSession& session, double bodyWeight, DefinitionOf definitionOf) {
   double total = 0;
   for (const SessionExercise& exercise : session.exercises) {
-    const ExerciseDefinition* definition = ExerciseLibrary::definition(exercise.exerciseID);
+    const ExerciseDefinition* definition = definitionOf(exercise);
     for (const SessionSet& set : exercise.sets) {
       if (set.isDone()) total += static_cast<double>(set.reps) * effectiveLoad(definition, set.weight.value_or(0), bodyWeight);
     }
   }
   return total;
+}
+
+}  // namespace
+
+double volume(const WorkoutSession& session, double bodyWeight) {
+  return volumeWith(session, bodyWeight,
+                    [](const SessionExercise& exercise) { return ExerciseLibrary::definition(exercise.exerciseID); });
 }
 
 MaxEstimate estimatedMax(int64_t reps, const ExerciseDefinition* definition, double weight, double bodyWeight) {
@@ -125,7 +136,8 @@ SessionSummary assembled(const WorkoutSession& session, Lifts& lifts, std::optio
                          double bodyWeight) {
   SessionSummary result;
   result.name = session.name;
-  result.volume = volume(session, bodyWeight);
+  result.volume = volumeWith(session, bodyWeight,
+                             [&](const SessionExercise& exercise) { return lifts.find(exercise.exerciseID)->definition; });
   result.sets = static_cast<int64_t>(session.doneSetCount());
   if (lastVolume && *lastVolume > 0) result.versusLast = (result.volume / *lastVolume - 1) * 100;
 
@@ -227,20 +239,33 @@ std::vector<SessionSummary> summaries(const AppData& data) {
     if (!added) it->second = std::max(it->second, index);
   };
 
+  std::vector<std::pair<std::string_view, double>> pending;
   for (std::size_t begin = 0; begin < byStart.size();) {
     const Date start = sessions[byStart[begin]].startedAt;
     std::size_t end = begin;
     while (end < byStart.size() && !(start < sessions[byStart[end]].startedAt)) ++end;
 
-    // Sessions of one start do not count against each other.
+    // Sessions of one start do not count against each other: the bests they add, in session and
+    // exercise order, go in once the start is done.
+    pending.clear();
     for (std::size_t k = begin; k < end; ++k) {
       const std::size_t index = byStart[k];
       const WorkoutSession& session = sessions[index];
       if (idCount.find(session.id)->second > 1) {
         result[index] = summary(session, data);
+        for (const SessionExercise& exercise : session.exercises) {
+          if (const auto theirs = best(exercise, ExerciseLibrary::definition(exercise.exerciseID), bodyWeight)) {
+            pending.emplace_back(exercise.exerciseID, theirs->second);
+          }
+        }
         continue;
       }
       Lifts lifts(session);
+      for (const SessionExercise& exercise : session.exercises) {
+        if (const auto theirs = best(exercise, lifts.find(exercise.exerciseID)->definition, bodyWeight)) {
+          pending.emplace_back(exercise.exerciseID, theirs->second);
+        }
+      }
       for (Lift& lift : lifts.list) {
         if (auto found = bestOf.find(lift.exerciseID); found != bestOf.end()) lift.best = found->second;
       }
@@ -251,15 +276,13 @@ std::vector<SessionSummary> summaries(const AppData& data) {
           bodyWeight);
     }
 
+    for (const auto& [id, estimate] : pending) {
+      auto [it, added] = bestOf.emplace(id, estimate);
+      if (!added) it->second = std::max(it->second, estimate);
+    }
     for (std::size_t k = begin; k < end; ++k) {
       const std::size_t index = byStart[k];
       const WorkoutSession& session = sessions[index];
-      for (const SessionExercise& exercise : session.exercises) {
-        if (const auto theirs = best(exercise, ExerciseLibrary::definition(exercise.exerciseID), bodyWeight)) {
-          auto [it, added] = bestOf.emplace(exercise.exerciseID, theirs->second);
-          if (!added) it->second = std::max(it->second, theirs->second);
-        }
-      }
       if (session.workoutID) latest(lastOfWorkout, *session.workoutID, index);
       latest(lastOfName, session.name, index);
     }
