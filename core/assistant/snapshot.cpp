@@ -63,8 +63,8 @@ struct Context {
 // `Tasks::rows` of such a day reads the tasks of that day, every task of an id that one of the
 // day's focus sessions names (the first of them in stored order counts), the day's focus sessions
 // and the running one (the last open one), the day's record, and on tomorrow's list also the open
-// tasks of today and earlier days. The document a day's rows are taken from holds just those, each
-// list in stored order.
+// tasks of today and earlier days. A day's rows are taken from just those, each list in stored
+// order.
 struct RowSources {
   // Positions in the document's lists.
   struct Day {
@@ -112,19 +112,16 @@ struct RowSources {
       }
     }
     if (dayKey == tomorrow) taskAt.insert(taskAt.end(), carried.begin(), carried.end());
-    part_.tasks.clear();
-    part_.focusSessions.clear();
-    part_.days.clear();
-    for (std::size_t i : inStoredOrder(taskAt)) part_.tasks.push_back(c.data.tasks[i]);
-    for (std::size_t i : inStoredOrder(sessionAt)) part_.focusSessions.push_back(c.data.focusSessions[i]);
-    if (const auto record = c.data.days.find(dayKey); record != c.data.days.end()) part_.days.insert(*record);
-    return Tasks::rows(dayKey, part_, c.now, c.calendar);
+    std::vector<const DayTask*> dayTasks;
+    for (std::size_t i : inStoredOrder(taskAt)) dayTasks.push_back(&c.data.tasks[i]);
+    std::vector<const FocusSession*> daySessions;
+    for (std::size_t i : inStoredOrder(sessionAt)) daySessions.push_back(&c.data.focusSessions[i]);
+    const auto record = c.data.days.find(dayKey);
+    return Tasks::rows(dayKey, dayTasks, daySessions, record != c.data.days.end() ? &record->second : nullptr, c.now,
+                       c.calendar);
   }
 
  private:
-  // The document of one day's rows, made once and refilled for each day.
-  mutable AppData part_;
-
   static std::vector<std::size_t>& inStoredOrder(std::vector<std::size_t>& positions) {
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
