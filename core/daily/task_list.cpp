@@ -118,8 +118,12 @@ std::vector<TaskRow> rows(std::string_view dayKey, const std::vector<const DayTa
     return a.task->id < b.task->id;
   });
 
+  // Room made once: a list of many carried tasks is not copied as it grows.
   std::vector<TaskRow> open;
   std::vector<TaskRow> done;
+  open.reserve(pairs.size());
+  done.reserve(pairs.size());
+  out.reserve(out.size() + pairs.size());
   for (const Pair& p : pairs) {
     const DayTask& t = *p.task;
     TaskRow row;
