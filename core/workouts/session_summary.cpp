@@ -131,9 +131,10 @@ bool comparableTo(const WorkoutSession& session, const WorkoutSession& other) {
 }
 
 // The summary once the lifts carry the earlier bests and the last comparable session is known.
-// `lastVolume` is the volume of the last comparable session, none without one.
+// `lastVolume` is the volume of the last comparable session, none without one; with `bests`,
+// the best estimate of each exercise that has a done set is added to it, in exercise order.
 SessionSummary assembled(const WorkoutSession& session, Lifts& lifts, std::optional<double> lastVolume,
-                         double bodyWeight) {
+                         double bodyWeight, std::vector<std::pair<std::string_view, double>>* bests = nullptr) {
   SessionSummary result;
   result.name = session.name;
   result.volume = volumeWith(session, bodyWeight,
@@ -145,6 +146,7 @@ SessionSummary assembled(const WorkoutSession& session, Lifts& lifts, std::optio
     const Lift& lift = *lifts.find(exercise.exerciseID);
     const auto mine = best(exercise, lift.definition, bodyWeight);
     if (!mine) continue;
+    if (bests != nullptr) bests->emplace_back(exercise.exerciseID, mine->second);
     if (std::any_of(result.records.begin(), result.records.end(),
                     [&](const LiftRecord& r) { return r.exerciseID == exercise.exerciseID; })) {
       continue;
@@ -261,11 +263,6 @@ std::vector<SessionSummary> summaries(const AppData& data) {
         continue;
       }
       Lifts lifts(session);
-      for (const SessionExercise& exercise : session.exercises) {
-        if (const auto theirs = best(exercise, lifts.find(exercise.exerciseID)->definition, bodyWeight)) {
-          pending.emplace_back(exercise.exerciseID, theirs->second);
-        }
-      }
       for (Lift& lift : lifts.list) {
         if (auto found = bestOf.find(lift.exerciseID); found != bestOf.end()) lift.best = found->second;
       }
@@ -273,7 +270,7 @@ std::vector<SessionSummary> summaries(const AppData& data) {
       const auto found = last.find(session.workoutID ? std::string_view(*session.workoutID) : std::string_view(session.name));
       result[index] = assembled(
           session, lifts, found != last.end() ? std::optional<double>(result[found->second].volume) : std::nullopt,
-          bodyWeight);
+          bodyWeight, &pending);
     }
 
     for (const auto& [id, estimate] : pending) {
