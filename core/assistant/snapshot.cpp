@@ -7,6 +7,7 @@
 #include <memory_resource>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -56,44 +57,75 @@ struct Context {
   std::map<std::string, NutritionTotals> totals;
 };
 
-// The parts of the document that the task rows of the snapshot's days read, cut down once per
-// call so that the rows of each day do not walk every task and focus session ever kept. Every
-// day whose rows the snapshot lists lies on or after the history start, and `Tasks::rows` of such
-// a day reads the tasks of that day, the task of each of the day's focus sessions (found by id
-// among all tasks), the day's focus sessions and the running one, the day's record, and on
-// tomorrow's list also the open tasks of today and earlier days. `recent` holds the tasks of the
-// history and after, every task one of its focus sessions names, the focus sessions of the history
-// and after and every open one, and the records of the history and after, each list in stored
-// order; `withOpen`, for tomorrow's list, adds the open tasks up to today.
+// The parts of the document that the task rows of one of the snapshot's days read, gathered by
+// day once per call so that the rows of each day do not walk every task and focus session ever
+// kept. Every day whose rows the snapshot lists lies on or after the history start, and
+// `Tasks::rows` of such a day reads the tasks of that day, every task of an id that one of the
+// day's focus sessions names (the first of them in stored order counts), the day's focus sessions
+// and the running one (the last open one), the day's record, and on tomorrow's list also the open
+// tasks of today and earlier days. A day's rows are taken from just those, each list in stored
+// order.
 struct RowSources {
-  AppData recent;
-  AppData withOpen;
-  std::string tomorrow;  // the day `Tasks::rows` carries open tasks onto
+  // Positions in the document's lists.
+  struct Day {
+    std::vector<std::size_t> tasks;
+    std::vector<std::size_t> sessions;
+  };
+  std::map<std::string_view, Day, std::less<>> days;  // the days from the history start on
+  std::unordered_map<std::string_view, std::vector<std::size_t>> tasksOfID;  // ids those days' sessions name
+  std::vector<std::size_t> openSessions;
+  std::vector<std::size_t> carried;  // the open tasks up to today
+  std::string tomorrow;              // the day `Tasks::rows` carries open tasks onto
 
   explicit RowSources(const Context& c) {
-    recent.settings = c.data.settings;
-    std::unordered_set<std::string_view> named;
-    for (const FocusSession& session : c.data.focusSessions) {
-      if (session.day >= c.historyStart || session.isOpen()) {
-        recent.focusSessions.push_back(session);
-        if (session.taskID) named.insert(*session.taskID);
+    const std::vector<FocusSession>& sessions = c.data.focusSessions;
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+      const FocusSession& session = sessions[i];
+      if (session.day >= c.historyStart) {
+        days[session.day].sessions.push_back(i);
+        if (session.taskID) tasksOfID.try_emplace(*session.taskID);
       }
+      if (session.isOpen()) openSessions.push_back(i);
     }
-    withOpen.settings = c.data.settings;
-    withOpen.focusSessions = recent.focusSessions;
-    for (const DayTask& task : c.data.tasks) {
-      const bool kept = task.day >= c.historyStart || named.count(task.id);
-      if (kept) recent.tasks.push_back(task);
-      if (kept || (task.isOpen() && task.day <= c.today)) withOpen.tasks.push_back(task);
+    const std::vector<DayTask>& tasks = c.data.tasks;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+      const DayTask& task = tasks[i];
+      if (task.day >= c.historyStart) days[task.day].tasks.push_back(i);
+      if (const auto named = tasksOfID.find(task.id); named != tasksOfID.end()) named->second.push_back(i);
+      if (task.isOpen() && task.day <= c.today) carried.push_back(i);
     }
-    recent.days.insert(c.data.days.lower_bound(c.historyStart), c.data.days.end());
-    withOpen.days = recent.days;
     tomorrow = DayKey::key(DayKey::adding(1, c.now, c.calendar), c.calendar);
   }
 
   // `Tasks::rows` of the day, which must not lie before the history start.
   std::vector<TaskRow> rows(const std::string& dayKey, const Context& c) const {
-    return Tasks::rows(dayKey, dayKey == tomorrow ? withOpen : recent, c.now, c.calendar);
+    std::vector<std::size_t> taskAt;
+    std::vector<std::size_t> sessionAt = openSessions;
+    if (const auto day = days.find(dayKey); day != days.end()) {
+      taskAt = day->second.tasks;
+      sessionAt.insert(sessionAt.end(), day->second.sessions.begin(), day->second.sessions.end());
+      for (std::size_t i : day->second.sessions) {
+        const std::optional<std::string>& named = c.data.focusSessions[i].taskID;
+        if (!named) continue;
+        const std::vector<std::size_t>& ofID = tasksOfID.at(*named);
+        taskAt.insert(taskAt.end(), ofID.begin(), ofID.end());
+      }
+    }
+    if (dayKey == tomorrow) taskAt.insert(taskAt.end(), carried.begin(), carried.end());
+    std::vector<const DayTask*> dayTasks;
+    for (std::size_t i : inStoredOrder(taskAt)) dayTasks.push_back(&c.data.tasks[i]);
+    std::vector<const FocusSession*> daySessions;
+    for (std::size_t i : inStoredOrder(sessionAt)) daySessions.push_back(&c.data.focusSessions[i]);
+    const auto record = c.data.days.find(dayKey);
+    return Tasks::rows(dayKey, dayTasks, daySessions, record != c.data.days.end() ? &record->second : nullptr, c.now,
+                       c.calendar);
+  }
+
+ private:
+  static std::vector<std::size_t>& inStoredOrder(std::vector<std::size_t>& positions) {
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
   }
 };
 
@@ -309,7 +341,7 @@ Node exercisesList(const Context& c, SetTexts& texts) {
     if (ExerciseLibrary::definition(id) != nullptr) known.emplace(id);
   }
   const auto logs = liftLogs(c.data.sessions, c.sessionDays);
-  const auto prescribed = Workouts::prescribeEach(known, 3, c.data, c.now, c.calendar);
+  const auto prescribed = Workouts::prescriptionsEach(known, 3, c.data, c.now, c.calendar);
   const std::vector<LiftLogEntry> none;
   Node list = Node::array(c.arena, known.size());
   for (std::string_view id : ids) {
@@ -318,7 +350,7 @@ Node exercisesList(const Context& c, SetTexts& texts) {
     const auto log = logs.find(id);
     const auto next = prescribed.find(id);
     list.push(exercise(*definition, log != logs.end() ? log->second : none,
-                            next != prescribed.end() ? std::optional<SessionExercise>(next->second) : std::nullopt,
+                            next != prescribed.end() ? &next->second : nullptr,
                             c.data, c.calendar, c.data.settings.bodyweight, texts));
   }
   return list;
@@ -337,11 +369,12 @@ Tree build(const AppData& data, const std::optional<Focus>& focus, const std::op
             DayKey::key(now, calendar),
             DayKey::key(DayKey::adding(-historyDays, now, calendar), calendar),
             DayKey::key(DayKey::adding(upcomingDays - 1, now, calendar), calendar),
-            Goals::dayIndex(data, now, calendar),
+            {},
             {},
             Nutrition::totalsByDay(data)};
   c.sessionDays.reserve(data.sessions.size());
   for (const WorkoutSession& session : data.sessions) c.sessionDays.push_back(DayKey::key(session.startedAt, calendar));
+  c.index = Goals::dayIndex(data, c.sessionDays, now);
   const StreakSummary streaks = Goals::streaks(data, c.index, now, calendar);
   std::optional<PlannedWorkout> next;
   if (!data.program.workouts.empty()) next = Workouts::next(data, now);

@@ -143,9 +143,11 @@ std::optional<nlohmann::json> exercise(std::string_view exerciseID, const AppDat
                                  calendar, bodyWeight, texts));
 }
 
-Node exercise(const ExerciseDefinition& definition, const std::vector<LiftLogEntry>& log,
-              const std::optional<SessionExercise>& next, const AppData& data, const Calendar& calendar,
-              double bodyWeight, SetTexts& texts) {
+namespace {
+
+// The entry of `exercise` up to "history", without "next_time".
+Node entryWithoutNext(const ExerciseDefinition& definition, const std::vector<LiftLogEntry>& log, const AppData& data,
+                      const Calendar& calendar, double bodyWeight, SetTexts& texts) {
   std::pmr::memory_resource& arena = texts.arena();
   Node entry = exerciseDetails(definition, arena);
 
@@ -190,15 +192,40 @@ Node exercise(const ExerciseDefinition& definition, const std::vector<LiftLogEnt
     history.push(bestObject(bests[i], definition, calendar, texts));
   }
   entry.set("history", history);
+  return entry;
+}
 
+Node nextTime(const std::string& headline, const std::string& reason, Node sets, std::pmr::memory_resource& arena) {
+  Node next = Node::object(arena, 3);
+  next.set("headline", headline);
+  next.set("why", reason);
+  next.set("sets", sets);
+  return next;
+}
+
+}  // namespace
+
+Node exercise(const ExerciseDefinition& definition, const std::vector<LiftLogEntry>& log,
+              const std::optional<SessionExercise>& next, const AppData& data, const Calendar& calendar,
+              double bodyWeight, SetTexts& texts) {
+  Node entry = entryWithoutNext(definition, log, data, calendar, bodyWeight, texts);
   if (next) {
-    Node sets = Node::array(arena, next->sets.size());
+    Node sets = Node::array(texts.arena(), next->sets.size());
     for (const SessionSet& set : next->sets) sets.push(texts(set.weight, set.reps, &definition));
-    Node nextTime = Node::object(arena);
-    nextTime.set("headline", next->headline);
-    nextTime.set("why", next->reason);
-    nextTime.set("sets", sets);
-    entry.set("next_time", nextTime);
+    entry.set("next_time", nextTime(next->headline, next->reason, sets, texts.arena()));
+  }
+  return entry;
+}
+
+Node exercise(const ExerciseDefinition& definition, const std::vector<LiftLogEntry>& log, const Prescription* next,
+              const AppData& data, const Calendar& calendar, double bodyWeight, SetTexts& texts) {
+  Node entry = entryWithoutNext(definition, log, data, calendar, bodyWeight, texts);
+  if (next != nullptr) {
+    Node sets = Node::array(texts.arena(), next->sets.size());
+    for (const SetTarget& target : next->sets) {
+      sets.push(texts(Workouts::openWeight(target, definition), target.reps, &definition));
+    }
+    entry.set("next_time", nextTime(next->headline, next->reason, sets, texts.arena()));
   }
   return entry;
 }

@@ -23,6 +23,7 @@
 #include "core/base/date.h"
 #include "core/model/app_data.h"
 #include "core/model/workout_session.h"
+#include "core/training/engine_records.h"
 #include "core/training/exercise.h"
 
 namespace kova::Snapshot {
@@ -73,5 +74,10 @@ std::optional<nlohmann::json> exercise(std::string_view exerciseID, const AppDat
 Node exercise(const ExerciseDefinition& definition, const std::vector<LiftLogEntry>& log,
               const std::optional<SessionExercise>& next, const AppData& data, const Calendar& calendar,
               double bodyWeight, SetTexts& texts);
+
+// The same entry with the engine's prescription itself (`Workouts::prescriptionsEach`, null for
+// none), its sets written as `Workouts::prescribe` would open them.
+Node exercise(const ExerciseDefinition& definition, const std::vector<LiftLogEntry>& log, const Prescription* next,
+              const AppData& data, const Calendar& calendar, double bodyWeight, SetTexts& texts);
 
 }  // namespace kova::Snapshot

@@ -106,6 +106,11 @@ TEST(SnapshotExercise, LogByStartHistoryOfTheLatestTwelveAndTheBestOfAll) {
                                 Workouts::prescribe("bench-press", 3, data, at(2026, 4, 1, 9, 0), berlin()), data,
                                 berlin(), 80, texts),
                        entry));
+  // So does the engine's prescription taken without building the lift.
+  const auto prescribed = Workouts::prescriptionsEach({"bench-press"}, 3, data, at(2026, 4, 1, 9, 0), berlin());
+  EXPECT_TRUE(sameTree(exercise(*ExerciseLibrary::definition("bench-press"), logs.at("bench-press"),
+                                &prescribed.at("bench-press"), data, berlin(), 80, texts),
+                       entry));
 }
 
 TEST(SnapshotExercise, EqualStartsAndEqualEstimates) {

@@ -14,16 +14,15 @@ nlohmann::json taskRow(const TaskRow& row) {
 }
 
 Node taskRow(const TaskRow& row, std::pmr::memory_resource& arena) {
+  // The keys in ascending order, so that each member goes in at the end.
   Node entry = Node::object(arena, 7);
-  entry.set("title", row.title);
-  entry.set("spent_minutes", rounded(row.spent));
+  if (row.task && row.isCarried) entry.set("carried_over_from", row.task->day);
   entry.set("done", row.isDone);
-  if (row.task) {
-    entry.set("id", row.task->id);
-    if (row.isCarried) entry.set("carried_over_from", row.task->day);
-  }
   if (row.id == Tasks::notionRowID) entry.set("from_notion", true);
+  if (row.task) entry.set("id", row.task->id);
   if (row.isRunning) entry.set("in_focus", row.isPaused ? "paused" : "running");
+  entry.set("spent_minutes", rounded(row.spent));
+  entry.set("title", row.title);
   return entry;
 }
 

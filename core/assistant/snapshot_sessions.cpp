@@ -26,18 +26,19 @@ Node session(const WorkoutSession& session, const SessionSummary& summary, const
   Node exercises = Node::array(arena, session.exercises.size());
   for (const SessionExercise& exercise : session.exercises) exercises.push(sessionExercise(exercise, texts));
 
+  // The keys in ascending order, so that each member goes in at the end.
   Node entry = Node::object(arena, 11);
-  entry.set("id", unicode::toLower(session.id));
-  entry.set("workout_id", session.workoutID.value_or(""));
   entry.set("date", dayKey);
-  entry.set("started_at", formatter(session.startedAt));
-  entry.set("name", session.name);
   entry.set("duration_minutes", summary.minutes);
-  entry.set("volume_kg", rounded(summary.volume));
-  entry.set("sets", summary.sets);
-  entry.set("records", records);
   entry.set("exercises", exercises);
+  entry.set("id", unicode::toLower(session.id));
+  entry.set("name", session.name);
+  entry.set("records", records);
+  entry.set("sets", summary.sets);
+  entry.set("started_at", formatter(session.startedAt));
+  entry.set("volume_kg", rounded(summary.volume));
   if (summary.versusLast) entry.set("volume_vs_last_percent", oneDecimal(*summary.versusLast));
+  entry.set("workout_id", session.workoutID.value_or(""));
   return entry;
 }
 

@@ -326,7 +326,13 @@ std::vector<FocusSession> notes(std::string_view taskID, const AppData& data) {
 
 std::map<std::string, double> focusSecondsByDay(const AppData& data, Date now) {
   std::map<std::string, double> byDay;
-  for (const FocusSession& s : data.focusSessions) byDay[s.day] += s.worked(now);
+  // Sessions are mostly stored day by day: the day of the one before is tried first, and a new
+  // day tried at the end.
+  auto day = byDay.end();
+  for (const FocusSession& s : data.focusSessions) {
+    if (day == byDay.end() || day->first != s.day) day = byDay.try_emplace(byDay.end(), s.day, 0.0);
+    day->second += s.worked(now);
+  }
   return byDay;
 }
 

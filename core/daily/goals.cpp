@@ -118,12 +118,17 @@ int64_t bedtimeTarget(int64_t sleepByMinutes) {
 }
 
 DayIndex dayIndex(const AppData& data, Date now, const Calendar& calendar) {
+  std::vector<std::string> sessionDays;
+  sessionDays.reserve(data.sessions.size());
+  for (const WorkoutSession& w : data.sessions) sessionDays.push_back(DayKey::key(w.startedAt, calendar));
+  return dayIndex(data, sessionDays, now);
+}
+
+DayIndex dayIndex(const AppData& data, const std::vector<std::string>& sessionDays, Date now) {
   DayIndex index;
   index.focusSeconds = Focusing::focusSecondsByDay(data, now);
   // Workouts are mostly stored in the order they started, so a new day usually goes at the end.
-  for (const WorkoutSession& w : data.sessions) {
-    ++index.workouts.try_emplace(index.workouts.end(), DayKey::key(w.startedAt, calendar), 0)->second;
-  }
+  for (const std::string& day : sessionDays) ++index.workouts.try_emplace(index.workouts.end(), day, 0)->second;
   return index;
 }
 

@@ -109,6 +109,9 @@ DayGoals dayGoals(const std::string& dayKey, const AppData& data, const Calendar
 int64_t bedtimeTarget(int64_t sleepByMinutes);
 // The focus seconds of every day at `now` and the workouts started on every day.
 DayIndex dayIndex(const AppData& data, Date now, const Calendar& calendar);
+// The same, with `sessionDays` the day key of each of `AppData::sessions` in stored order, for a
+// caller that has them already.
+DayIndex dayIndex(const AppData& data, const std::vector<std::string>& sessionDays, Date now);
 // The day measured against its goals. With an index the day's focus time and workouts are read
 // from it; without one they are counted from the document. A bedtime is on time up to 15
 // minutes after the target.

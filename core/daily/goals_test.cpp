@@ -107,6 +107,14 @@ TEST(GoalsTest, StatusAddsFocusAndEnteredMinutesAndCountsWorkouts) {
   EXPECT_EQ(Goals::dayStatus("2026-03-03", data, utc, now, &index),
             Goals::dayStatus("2026-03-03", data, utc, now));
   EXPECT_EQ(index.workouts.at("2026-03-03"), 1);
+
+  // Sessions stored out of day order: the index from day keys the caller has is the same.
+  data.sessions.push_back(workoutAt(march(2, 19)));
+  index = Goals::dayIndex(data, now, utc);
+  EXPECT_EQ(index.workouts.at("2026-03-02"), 2);
+  const DayIndex fromKeys = Goals::dayIndex(data, {"2026-03-02", "2026-03-03", "2026-03-02"}, now);
+  EXPECT_EQ(fromKeys.workouts, index.workouts);
+  EXPECT_EQ(fromKeys.focusSeconds, index.focusSeconds);
 }
 
 TEST(GoalsTest, ProgressAndPercent) {

@@ -227,9 +227,12 @@ NutritionTotals totals(std::string_view dayKey, const AppData& data) {
 
 std::map<std::string, NutritionTotals> totalsByDay(const AppData& data) {
   std::map<std::string, NutritionTotals> byDay;
+  // Meals are mostly stored day by day: the day of the one before is tried first, and a new day
+  // tried at the end.
+  auto day = byDay.end();
   for (const Meal& m : data.meals) {
-    NutritionTotals& t = byDay[m.day];
-    add(t, m);
+    if (day == byDay.end() || day->first != m.day) day = byDay.try_emplace(byDay.end(), m.day);
+    add(day->second, m);
   }
   return byDay;
 }

@@ -6,7 +6,6 @@
 #include <set>
 #include <string>
 
-#include "core/daily/focusing.h"
 #include "core/daily/tasks.h"
 #include "core/model/day_key.h"
 
@@ -29,21 +28,37 @@ struct Bundle {
 
 std::vector<TaskRow> rows(std::string_view dayKey, const AppData& data, Date now,
                           const Calendar& calendar) {
+  std::vector<const DayTask*> tasks;
+  tasks.reserve(data.tasks.size());
+  for (const DayTask& t : data.tasks) tasks.push_back(&t);
+  std::vector<const FocusSession*> sessions;
+  sessions.reserve(data.focusSessions.size());
+  for (const FocusSession& s : data.focusSessions) sessions.push_back(&s);
+  auto record = data.days.find(std::string(dayKey));
+  return rows(dayKey, tasks, sessions, record != data.days.end() ? &record->second : nullptr, now, calendar);
+}
+
+std::vector<TaskRow> rows(std::string_view dayKey, const std::vector<const DayTask*>& tasks,
+                          const std::vector<const FocusSession*>& sessions, const DayRecord* record, Date now,
+                          const Calendar& calendar) {
   const std::string today = DayKey::key(now, calendar);
   const std::string tomorrow = DayKey::key(DayKey::adding(1, now, calendar), calendar);
-  const std::optional<FocusSession> running = Focusing::running(data);
+  // The running session is the last open one.
+  const auto last = std::find_if(sessions.rbegin(), sessions.rend(), [](const FocusSession* s) { return !s->endedAt; });
+  const FocusSession* running = last != sessions.rend() ? *last : nullptr;
   const bool isToday = dayKey == today;
   const bool notFuture = isToday || dayKey < today;
 
   std::set<std::string> dayTaskIDs;
-  for (const DayTask& t : data.tasks) {
-    if (t.day == dayKey) dayTaskIDs.insert(t.id);
+  for (const DayTask* t : tasks) {
+    if (t->day == dayKey) dayTaskIDs.insert(t->id);
   }
 
   std::map<std::string, double> spentSeconds;  // task id → seconds on the listed day
   std::vector<Bundle> bundles;                 // in order of first appearance
   std::map<std::string, std::size_t> bundleIndex;
-  for (const FocusSession& s : data.focusSessions) {
+  for (const FocusSession* session : sessions) {
+    const FocusSession& s = *session;
     if (s.day != dayKey) continue;
     const double w = s.worked(now);
     if (s.taskID) spentSeconds[*s.taskID] += w;
@@ -58,13 +73,11 @@ std::vector<TaskRow> rows(std::string_view dayKey, const AppData& data, Date now
 
   std::vector<TaskRow> out;
   if (notFuture) {
-    auto record = data.days.find(std::string(dayKey));
-    if (record != data.days.end() && record->second.deepWorkMinutes &&
-        *record->second.deepWorkMinutes > 0) {
+    if (record != nullptr && record->deepWorkMinutes && *record->deepWorkMinutes > 0) {
       TaskRow notion;
       notion.id = std::string(notionRowID);
       notion.title = "Notion focus log";
-      notion.spent = *record->second.deepWorkMinutes;
+      notion.spent = *record->deepWorkMinutes;
       notion.isDone = true;
       out.push_back(std::move(notion));
     }
@@ -76,9 +89,8 @@ std::vector<TaskRow> rows(std::string_view dayKey, const AppData& data, Date now
     TaskRow row;
     row.id = "work:" + b.key;
     if (b.taskID) {
-      auto task = std::find_if(data.tasks.begin(), data.tasks.end(),
-                               [&](const DayTask& t) { return t.id == *b.taskID; });
-      if (task != data.tasks.end()) row.task = *task;
+      auto task = std::find_if(tasks.begin(), tasks.end(), [&](const DayTask* t) { return t->id == *b.taskID; });
+      if (task != tasks.end()) row.task = **task;
     }
     row.title = row.task ? row.task->title : b.title;
     row.spent = b.seconds / 60;
@@ -93,12 +105,12 @@ std::vector<TaskRow> rows(std::string_view dayKey, const AppData& data, Date now
     bool carried;
   };
   std::vector<Pair> pairs;
-  for (const DayTask& t : data.tasks) {
-    if (t.day == dayKey) pairs.push_back({&t, false});
+  for (const DayTask* t : tasks) {
+    if (t->day == dayKey) pairs.push_back({t, false});
   }
   if (dayKey == tomorrow) {
-    for (const DayTask& t : data.tasks) {
-      if ((t.day == today || t.day < today) && !t.doneAt) pairs.push_back({&t, true});
+    for (const DayTask* t : tasks) {
+      if ((t->day == today || t->day < today) && !t->doneAt) pairs.push_back({t, true});
     }
   }
   std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
@@ -106,8 +118,12 @@ std::vector<TaskRow> rows(std::string_view dayKey, const AppData& data, Date now
     return a.task->id < b.task->id;
   });
 
+  // Room made once: a list of many carried tasks is not copied as it grows.
   std::vector<TaskRow> open;
   std::vector<TaskRow> done;
+  open.reserve(pairs.size());
+  done.reserve(pairs.size());
+  out.reserve(out.size() + pairs.size());
   for (const Pair& p : pairs) {
     const DayTask& t = *p.task;
     TaskRow row;

@@ -31,4 +31,13 @@ namespace kova::Tasks {
 std::vector<TaskRow> rows(std::string_view dayKey, const AppData& data, Date now,
                           const Calendar& calendar);
 
+// The same rows from the parts of a document that they read, for a caller that has gathered them
+// for many days: `tasks` holds, in stored order, at least the day's tasks, every task of an id
+// that one of the day's focus sessions names, and on tomorrow's list the open tasks of today and
+// earlier days; `sessions`, in stored order, at least the day's focus sessions and every open
+// one; `record` is the day's record, null for none.
+std::vector<TaskRow> rows(std::string_view dayKey, const std::vector<const DayTask*>& tasks,
+                          const std::vector<const FocusSession*>& sessions, const DayRecord* record, Date now,
+                          const Calendar& calendar);
+
 }  // namespace kova::Tasks

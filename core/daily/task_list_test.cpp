@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/daily/daily_test_support.h"
 
 namespace kova {
@@ -156,6 +158,43 @@ TEST_F(TaskListTest, TheRunningTaskRunsOnlyOnTodaysList) {
   ASSERT_EQ(r.size(), 1u);
   EXPECT_FALSE(r[0].isRunning);
   EXPECT_EQ(r[0].spent, 0);
+}
+
+TEST_F(TaskListTest, TheGatheredPartsOfADayGiveTheRowsOfTheWholeDocument) {
+  task("t1", today, 2);
+  task("t2", today, 1, at(2026, 3, 7, 9));
+  task("named", "2026-03-01", 1);  // named by a session of today, planned on another day
+  task("named", "2026-03-02", 2);  // the same id again: the first one counts
+  task("old", "2026-03-03", 1);    // open, carried onto tomorrow
+  task("t3", tomorrow, 1);
+  task("later", "2026-03-20", 1);
+  data.days[today].deepWorkMinutes = 40;
+  data.days[yesterday].deepWorkMinutes = 10;
+  session("named", "Named", today, at(2026, 3, 7, 8), 600);
+  session(std::nullopt, "Email", yesterday, at(2026, 3, 6, 8), 300);
+  session("t1", "Task t1", yesterday, at(2026, 3, 6, 9), std::nullopt);  // still open: the running one
+  session("t1", "Task t1", today, at(2026, 3, 7, 10), 900);
+
+  for (const std::string& day : {yesterday, today, tomorrow}) {
+    std::vector<const DayTask*> tasks;
+    for (const DayTask& t : data.tasks) {
+      const bool named = std::any_of(data.focusSessions.begin(), data.focusSessions.end(), [&](const FocusSession& s) {
+        return s.day == day && s.taskID == t.id;
+      });
+      if (t.day == day || named || (day == tomorrow && t.isOpen() && t.day <= today)) tasks.push_back(&t);
+    }
+    std::vector<const FocusSession*> sessions;
+    for (const FocusSession& s : data.focusSessions) {
+      if (s.day == day || s.isOpen()) sessions.push_back(&s);
+    }
+    const auto record = data.days.find(day);
+    EXPECT_EQ(Tasks::rows(day, tasks, sessions, record != data.days.end() ? &record->second : nullptr, now, berlin()),
+              rows(day))
+        << day;
+  }
+  EXPECT_EQ(ids(rows(today)), "notion work:named t1 t2 ");
+  EXPECT_EQ(rows(today)[1].task, data.tasks[2]);
+  EXPECT_TRUE(rows(yesterday)[1].isDone);
 }
 
 }  // namespace

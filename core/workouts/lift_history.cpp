@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "core/training/exercise_library.h"
@@ -30,6 +32,7 @@ std::optional<LoggedSet> loggedSet(const SessionSet& set) {
 
 std::optional<ExerciseLog> exerciseLog(const SessionExercise& exercise, Date date) {
   ExerciseLog log{date, {}, exercise.phase};
+  log.sets.reserve(exercise.sets.size());
   for (const SessionSet& set : exercise.sets) {
     if (std::optional<LoggedSet> logged = loggedSet(set)) log.sets.push_back(*logged);
   }
@@ -78,16 +81,13 @@ std::optional<int> daysSinceTrained(Muscle muscle, const std::vector<WorkoutSess
 std::map<std::string, std::vector<ExerciseLog>, std::less<>> histories(const std::set<std::string, std::less<>>& exerciseIDs,
                                                                       const std::vector<WorkoutSession>& sessions) {
   std::map<std::string, std::vector<ExerciseLog>, std::less<>> logs;
-  // The ids are few: a short list compared by length first passes over most exercises without
-  // reading their ids.
-  std::vector<std::pair<std::string_view, std::vector<ExerciseLog>*>> wanted;
-  for (const std::string& id : exerciseIDs) wanted.emplace_back(id, &logs[id]);
+  // Each exercise finds its lift's log through a hashed index: a caller may ask for every lift
+  // ever done.
+  std::unordered_map<std::string_view, std::vector<ExerciseLog>*> wanted(exerciseIDs.size());
+  for (const std::string& id : exerciseIDs) wanted.emplace(id, &logs[id]);
   for (const WorkoutSession* session : chronological(sessions)) {
     for (const SessionExercise& exercise : session->exercises) {
-      const std::string& id = exercise.exerciseID;
-      const auto found = std::find_if(wanted.begin(), wanted.end(), [&id](const auto& w) {
-        return w.first.size() == id.size() && w.first == id;
-      });
+      const auto found = wanted.find(exercise.exerciseID);
       if (found == wanted.end()) continue;
       if (std::optional<ExerciseLog> log = exerciseLog(exercise, session->startedAt)) found->second->push_back(std::move(*log));
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,15 +51,26 @@ double effectiveLoad(const ExerciseDefinition* definition, double weight, double
   return weight;
 }
 
-double volume(const WorkoutSession& session, double bodyWeight) {
+namespace {
+
+// `volume`, with each exercise's definition from `definitionOf`.
+template <class DefinitionOf>
+double volumeWith(const WorkoutSession& session, double bodyWeight, DefinitionOf definitionOf) {
   double total = 0;
   for (const SessionExercise& exercise : session.exercises) {
-    const ExerciseDefinition* definition = ExerciseLibrary::definition(exercise.exerciseID);
+    const ExerciseDefinition* definition = definitionOf(exercise);
     for (const SessionSet& set : exercise.sets) {
       if (set.isDone()) total += static_cast<double>(set.reps) * effectiveLoad(definition, set.weight.value_or(0), bodyWeight);
     }
   }
   return total;
+}
+
+}  // namespace
+
+double volume(const WorkoutSession& session, double bodyWeight) {
+  return volumeWith(session, bodyWeight,
+                    [](const SessionExercise& exercise) { return ExerciseLibrary::definition(exercise.exerciseID); });
 }
 
 MaxEstimate estimatedMax(int64_t reps, const ExerciseDefinition* definition, double weight, double bodyWeight) {
@@ -119,21 +131,22 @@ bool comparableTo(const WorkoutSession& session, const WorkoutSession& other) {
 }
 
 // The summary once the lifts carry the earlier bests and the last comparable session is known.
-SessionSummary assembled(const WorkoutSession& session, Lifts& lifts, const WorkoutSession* comparable,
-                         double bodyWeight) {
+// `lastVolume` is the volume of the last comparable session, none without one; with `bests`,
+// the best estimate of each exercise that has a done set is added to it, in exercise order.
+SessionSummary assembled(const WorkoutSession& session, Lifts& lifts, std::optional<double> lastVolume,
+                         double bodyWeight, std::vector<std::pair<std::string_view, double>>* bests = nullptr) {
   SessionSummary result;
   result.name = session.name;
-  result.volume = volume(session, bodyWeight);
+  result.volume = volumeWith(session, bodyWeight,
+                             [&](const SessionExercise& exercise) { return lifts.find(exercise.exerciseID)->definition; });
   result.sets = static_cast<int64_t>(session.doneSetCount());
-  if (comparable != nullptr) {
-    const double lastVolume = volume(*comparable, bodyWeight);
-    if (lastVolume > 0) result.versusLast = (result.volume / lastVolume - 1) * 100;
-  }
+  if (lastVolume && *lastVolume > 0) result.versusLast = (result.volume / *lastVolume - 1) * 100;
 
   for (const SessionExercise& exercise : session.exercises) {
     const Lift& lift = *lifts.find(exercise.exerciseID);
     const auto mine = best(exercise, lift.definition, bodyWeight);
     if (!mine) continue;
+    if (bests != nullptr) bests->emplace_back(exercise.exerciseID, mine->second);
     if (std::any_of(result.records.begin(), result.records.end(),
                     [&](const LiftRecord& r) { return r.exerciseID == exercise.exerciseID; })) {
       continue;
@@ -187,7 +200,9 @@ SessionSummary summary(const WorkoutSession& session, const AppData& data) {
   const auto comparable = std::find_if(data.sessions.rbegin(), data.sessions.rend(), [&](const WorkoutSession& other) {
     return comparableTo(session, other) && isEarlier(other);
   });
-  return assembled(session, lifts, comparable != data.sessions.rend() ? &*comparable : nullptr, bodyWeight);
+  return assembled(session, lifts,
+                   comparable != data.sessions.rend() ? std::optional<double>(volume(*comparable, bodyWeight)) : std::nullopt,
+                   bodyWeight);
 }
 
 std::vector<SessionSummary> summaries(const AppData& data) {
@@ -198,7 +213,7 @@ std::vector<SessionSummary> summaries(const AppData& data) {
   // A session shares its id with another one only in a damaged document; `summary` leaves every
   // session of its id out of its comparison, so such sessions are summed up one by one, as are
   // all of them when a start is not a number and the starts have no order.
-  std::map<std::string_view, int> idCount;
+  std::unordered_map<std::string_view, int> idCount(sessions.size());
   bool ordered = true;
   for (const WorkoutSession& session : sessions) {
     ++idCount[session.id];
@@ -217,7 +232,8 @@ std::vector<SessionSummary> summaries(const AppData& data) {
 
   // What the sessions that started before the current start hold: each lift's best estimate,
   // and the stored position of the latest stored session of each workout id and of each name.
-  std::map<std::string_view, double> bestOf;
+  // The volume of a session summed up before is read from its summary.
+  std::unordered_map<std::string_view, double> bestOf;
   std::map<std::string_view, std::size_t> lastOfWorkout;
   std::map<std::string_view, std::size_t> lastOfName;
   const auto latest = [](std::map<std::string_view, std::size_t>& last, std::string_view key, std::size_t index) {
@@ -225,17 +241,25 @@ std::vector<SessionSummary> summaries(const AppData& data) {
     if (!added) it->second = std::max(it->second, index);
   };
 
+  std::vector<std::pair<std::string_view, double>> pending;
   for (std::size_t begin = 0; begin < byStart.size();) {
     const Date start = sessions[byStart[begin]].startedAt;
     std::size_t end = begin;
     while (end < byStart.size() && !(start < sessions[byStart[end]].startedAt)) ++end;
 
-    // Sessions of one start do not count against each other.
+    // Sessions of one start do not count against each other: the bests they add, in session and
+    // exercise order, go in once the start is done.
+    pending.clear();
     for (std::size_t k = begin; k < end; ++k) {
       const std::size_t index = byStart[k];
       const WorkoutSession& session = sessions[index];
-      if (idCount[session.id] > 1) {
+      if (idCount.find(session.id)->second > 1) {
         result[index] = summary(session, data);
+        for (const SessionExercise& exercise : session.exercises) {
+          if (const auto theirs = best(exercise, ExerciseLibrary::definition(exercise.exerciseID), bodyWeight)) {
+            pending.emplace_back(exercise.exerciseID, theirs->second);
+          }
+        }
         continue;
       }
       Lifts lifts(session);
@@ -244,18 +268,18 @@ std::vector<SessionSummary> summaries(const AppData& data) {
       }
       const auto& last = session.workoutID ? lastOfWorkout : lastOfName;
       const auto found = last.find(session.workoutID ? std::string_view(*session.workoutID) : std::string_view(session.name));
-      result[index] = assembled(session, lifts, found != last.end() ? &sessions[found->second] : nullptr, bodyWeight);
+      result[index] = assembled(
+          session, lifts, found != last.end() ? std::optional<double>(result[found->second].volume) : std::nullopt,
+          bodyWeight, &pending);
     }
 
+    for (const auto& [id, estimate] : pending) {
+      auto [it, added] = bestOf.emplace(id, estimate);
+      if (!added) it->second = std::max(it->second, estimate);
+    }
     for (std::size_t k = begin; k < end; ++k) {
       const std::size_t index = byStart[k];
       const WorkoutSession& session = sessions[index];
-      for (const SessionExercise& exercise : session.exercises) {
-        if (const auto theirs = best(exercise, ExerciseLibrary::definition(exercise.exerciseID), bodyWeight)) {
-          auto [it, added] = bestOf.emplace(exercise.exerciseID, theirs->second);
-          if (!added) it->second = std::max(it->second, theirs->second);
-        }
-      }
       if (session.workoutID) latest(lastOfWorkout, *session.workoutID, index);
       latest(lastOfName, session.name, index);
     }

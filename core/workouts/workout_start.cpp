@@ -16,28 +16,57 @@ namespace kova::Workouts {
 
 namespace {
 
-// The lift prescribed from its logs and the days since its primary muscle was trained.
-SessionExercise prescribeFrom(const ExerciseDefinition& definition, int64_t sets, const AppData& data,
+// The engine's prescription of the lift from its logs and the days since its primary muscle
+// was trained.
+Prescription prescriptionFrom(const ExerciseDefinition& definition, int64_t sets, const AppData& data,
                               const std::vector<ExerciseLog>& logs, std::optional<int> daysSinceMuscle, Date now,
                               const Calendar& calendar) {
   const LifterState lifter{data.settings.bodyweight, 0.0, Readiness::normal};
   const int count = static_cast<int>(std::clamp<int64_t>(sets, 1, INT_MAX));
-  const Prescription prescription =
-      ProgressionEngine::prescribe(definition, data.tuning(definition), logs, count, lifter, SessionIntent::standard,
-                                   daysSinceMuscle, now, calendar);
+  return ProgressionEngine::prescribe(definition, data.tuning(definition), logs, count, lifter, SessionIntent::standard,
+                                      daysSinceMuscle, now, calendar);
+}
 
+// The lift prescribed from its logs and the days since its primary muscle was trained.
+SessionExercise prescribeFrom(const ExerciseDefinition& definition, int64_t sets, const AppData& data,
+                              const std::vector<ExerciseLog>& logs, std::optional<int> daysSinceMuscle, Date now,
+                              const Calendar& calendar) {
+  const Prescription prescription = prescriptionFrom(definition, sets, data, logs, daysSinceMuscle, now, calendar);
   std::string id = newUUID();
   std::vector<SessionSet> built;
   built.reserve(prescription.sets.size());
   for (const SetTarget& target : prescription.sets) {
-    std::optional<double> weight = target.weight;
-    if (!weight && definition.loadMode.isBodyweight()) weight = 0.0;
-    built.push_back(SessionSet{newUUID(), weight, target.reps, target, std::nullopt});
+    built.push_back(SessionSet{newUUID(), openWeight(target, definition), target.reps, target, std::nullopt});
   }
   std::vector<LoggedSet> previous;
   if (!logs.empty()) previous = logs.back().sets;
   return SessionExercise::make(std::move(id), definition.id, std::move(built), definition.restSeconds(),
                                prescription.phase, std::move(previous), prescription.headline, prescription.reason);
+}
+
+// `made(definition, logs, days)` of each catalogue lift of the ids, under its id, from one walk
+// over the sessions for all of them.
+template <class Made>
+auto eachOf(const std::set<std::string, std::less<>>& exerciseIDs, const AppData& data, Date now,
+            const Calendar& calendar, Made made) {
+  std::set<Muscle> muscles;
+  for (const std::string& id : exerciseIDs) {
+    if (const ExerciseDefinition* definition = ExerciseLibrary::definition(id)) muscles.insert(definition->primary);
+  }
+  const auto logs = histories(exerciseIDs, data.sessions);
+  const std::map<Muscle, Date> trained = lastTrained(muscles, data.sessions);
+  std::map<std::string, decltype(made(std::declval<const ExerciseDefinition&>(), logs.begin()->second,
+                                      std::optional<int>())),
+           std::less<>>
+      each;
+  for (const std::string& id : exerciseIDs) {
+    const ExerciseDefinition* definition = ExerciseLibrary::definition(id);
+    if (definition == nullptr) continue;
+    const auto muscle = trained.find(definition->primary);
+    const std::optional<int> days = muscle == trained.end() ? std::nullopt : daysSince(muscle->second, now, calendar);
+    each.emplace(id, made(*definition, logs.find(id)->second, days));
+  }
+  return each;
 }
 
 }  // namespace
@@ -50,24 +79,27 @@ std::optional<SessionExercise> prescribe(std::string_view exerciseID, int64_t se
                        daysSinceTrained(definition->primary, data.sessions, now, calendar), now, calendar);
 }
 
+std::optional<double> openWeight(const SetTarget& target, const ExerciseDefinition& definition) {
+  if (!target.weight && definition.loadMode.isBodyweight()) return 0.0;
+  return target.weight;
+}
+
 std::map<std::string, SessionExercise, std::less<>> prescribeEach(const std::set<std::string, std::less<>>& exerciseIDs,
                                                                   int64_t sets, const AppData& data, Date now,
                                                                   const Calendar& calendar) {
-  std::set<Muscle> muscles;
-  for (const std::string& id : exerciseIDs) {
-    if (const ExerciseDefinition* definition = ExerciseLibrary::definition(id)) muscles.insert(definition->primary);
-  }
-  const auto logs = histories(exerciseIDs, data.sessions);
-  const std::map<Muscle, Date> trained = lastTrained(muscles, data.sessions);
-  std::map<std::string, SessionExercise, std::less<>> prescribed;
-  for (const std::string& id : exerciseIDs) {
-    const ExerciseDefinition* definition = ExerciseLibrary::definition(id);
-    if (definition == nullptr) continue;
-    const auto muscle = trained.find(definition->primary);
-    const std::optional<int> days = muscle == trained.end() ? std::nullopt : daysSince(muscle->second, now, calendar);
-    prescribed.emplace(id, prescribeFrom(*definition, sets, data, logs.find(id)->second, days, now, calendar));
-  }
-  return prescribed;
+  return eachOf(exerciseIDs, data, now, calendar,
+                [&](const ExerciseDefinition& definition, const std::vector<ExerciseLog>& logs, std::optional<int> days) {
+                  return prescribeFrom(definition, sets, data, logs, days, now, calendar);
+                });
+}
+
+std::map<std::string, Prescription, std::less<>> prescriptionsEach(const std::set<std::string, std::less<>>& exerciseIDs,
+                                                                   int64_t sets, const AppData& data, Date now,
+                                                                   const Calendar& calendar) {
+  return eachOf(exerciseIDs, data, now, calendar,
+                [&](const ExerciseDefinition& definition, const std::vector<ExerciseLog>& logs, std::optional<int> days) {
+                  return prescriptionFrom(definition, sets, data, logs, days, now, calendar);
+                });
 }
 
 WorkoutSession start(const PlannedWorkout& planned, const AppData& data, Date now, const Calendar& calendar) {

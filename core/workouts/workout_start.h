@@ -23,6 +23,8 @@
 #include "core/base/date.h"
 #include "core/model/app_data.h"
 #include "core/model/workout_session.h"
+#include "core/training/engine_records.h"
+#include "core/training/exercise.h"
 #include "core/workouts/planned_workout.h"
 
 namespace kova::Workouts {
@@ -40,6 +42,16 @@ std::optional<SessionExercise> prescribe(std::string_view exerciseID, int64_t se
 std::map<std::string, SessionExercise, std::less<>> prescribeEach(const std::set<std::string, std::less<>>& exerciseIDs,
                                                                   int64_t sets, const AppData& data, Date now,
                                                                   const Calendar& calendar);
+
+// The engine's prescription that `prescribeEach` turns into each lift, under its id (foreign ids
+// are left out), for a reader that shows what is prescribed and stores nothing: no ids are drawn.
+std::map<std::string, Prescription, std::less<>> prescriptionsEach(const std::set<std::string, std::less<>>& exerciseIDs,
+                                                                   int64_t sets, const AppData& data, Date now,
+                                                                   const Calendar& calendar);
+
+// The weight of the open set that a prescribed lift gets for `target`: the target's weight, else
+// 0 kg for a body-weight exercise and no weight otherwise.
+std::optional<double> openWeight(const SetTarget& target, const ExerciseDefinition& definition);
 
 // A new session of the planned workout started at `now`: its fitted exercises prescribed in
 // order with their set counts, foreign ones skipped; `planned` lists the ids built. A workout

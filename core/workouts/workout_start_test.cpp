@@ -100,6 +100,27 @@ TEST(Start, EachLiftAsPrescribingItAlone) {
     for (std::size_t k = 0; k < alone.sets.size(); ++k) alone.sets[k].id = prescribed.sets[k].id;
     EXPECT_EQ(prescribed, alone) << id;
   }
+
+  // The prescriptions alone, as a reader that stores nothing takes them, are the ones the
+  // prescribed lifts were built from; a body-weight lift without a logged weight opens at 0 kg.
+  ids.insert("push-up");
+  const auto built = Workouts::prescribeEach(ids, 3, data, now, cal());
+  const auto prescriptions = Workouts::prescriptionsEach(ids, 3, data, now, cal());
+  ASSERT_EQ(prescriptions.size(), built.size());
+  for (const auto& [id, prescription] : prescriptions) {
+    const SessionExercise& lift = built.at(id);
+    EXPECT_EQ(prescription.headline, lift.headline) << id;
+    EXPECT_EQ(prescription.reason, lift.reason) << id;
+    EXPECT_EQ(prescription.phase, lift.phase) << id;
+    ASSERT_EQ(prescription.sets.size(), lift.sets.size()) << id;
+    for (std::size_t k = 0; k < lift.sets.size(); ++k) {
+      EXPECT_EQ(lift.sets[k].target, prescription.sets[k]) << id;
+      EXPECT_EQ(Workouts::openWeight(prescription.sets[k], *ExerciseLibrary::definition(id)), lift.sets[k].weight) << id;
+      EXPECT_EQ(prescription.sets[k].reps, lift.sets[k].reps) << id;
+    }
+  }
+  ASSERT_TRUE(built.count("push-up"));
+  EXPECT_EQ(built.at("push-up").sets.front().weight, std::optional<double>(0.0));
 }
 
 TEST(Start, ForeignIdsAreSkipped) {
