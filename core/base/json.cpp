@@ -501,29 +501,48 @@ void Codec<Value>::write(Writer& w, const Value& v) { w.raw(v.toJSONText()); }
 // ---- Object ----
 
 namespace {
-// A key's bit in an object's mask of keys: from its length and four of its bytes (both ends,
-// the middle and the second), which tell the keys of one record apart. Two keys that share a
-// bit only cost a search.
-uint64_t keyBit(std::string_view key) {
+// Whether the key of a field is the text: the sizes first (kept beside the key), then a short
+// key's bytes in at most two loads of eight or four bytes a side, overlapping where the key is
+// shorter than both together; a longer one by memcmp.
+inline bool sameKey(std::string_view field, std::string_view key) {
   const std::size_t n = key.size();
-  uint64_t h = n;
-  if (n > 0) {
-    auto at = [&](std::size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(key[i])); };
-    h |= at(0) << 8 | at(n - 1) << 16 | at(n / 2) << 24 | at(n > 1 ? 1 : 0) << 32;
+  if (field.size() != n) return false;
+  const char* a = field.data();
+  const char* b = key.data();
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
   }
-  return uint64_t{1} << ((h * 0x9E3779B97F4A7C15u) >> 58);
+  if (n >= 4) {
+    uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 }  // namespace
 
-Object::Object(ElementRef ref) : ref_(ref), next_(refOf(handleOf<dom::object>(ref).begin())) {}
+Object::Object(ElementRef ref)
+    : ref_(ref),
+      end_(refOf(handleOf<dom::object>(ref).end())),
+      next_(refOf(handleOf<dom::object>(ref).begin())) {}
 
-std::optional<Value> Object::find(std::string_view key) const {
+std::optional<Value> Object::find(std::string_view key, uint64_t bit) const {
   using Field = dom::object::iterator;
-  const auto object = handleOf<dom::object>(ref_);
-  const Field end = object.end();
+  const Field end = handleOf<Field>(end_);
   const Field next = handleOf<Field>(next_);
-  const uint64_t bit = keyBit(key);
-  if (next != end && next.key_equals(key) && (passed_ & bit) == 0) {
+  if (next != end && sameKey(next.key(), key) && (passed_ & bit) == 0) {
     passed_ |= bit;
     Field after = next;
     next_ = refOf(++after);
@@ -531,6 +550,7 @@ std::optional<Value> Object::find(std::string_view key) const {
   }
   // Not the expected key: perhaps one that is absent, which the mask of all keys mostly tells
   // without a search (a record leaves out its absent optional keys).
+  const auto object = handleOf<dom::object>(ref_);
   if (all_ == 0) {
     all_ = 1;  // never 0 once made, so that it is made once
     for (Field field = object.begin(); field != end; ++field) all_ |= keyBit(field.key());
@@ -570,11 +590,7 @@ bool Object::has(std::string_view key) const {
   return v && !v->isNull();
 }
 
-Value Object::required(std::string_view key) const {
-  auto v = find(key);
-  if (!v) throw PathError(std::string(key), "required key is missing");
-  return *v;
-}
+void Object::missing(std::string_view key) { throw PathError(std::string(key), "required key is missing"); }
 
 std::size_t Object::size() const {
   auto o = handleOf<dom::object>(ref_);

@@ -114,11 +114,15 @@ class Object {
   // over its fields; any other order still finds every key (by a search from the start). That
   // memory is the object's own: a copy has its own, and one object is read by one thread at a
   // time.
-  std::optional<Value> find(std::string_view key) const;
+  std::optional<Value> find(std::string_view key) const { return find(key, keyBit(key)); }
   // True when the key is present with a value other than null.
   bool has(std::string_view key) const;
   // The value under a required key; DecodeError when absent.
-  Value required(std::string_view key) const;
+  Value required(std::string_view key) const {
+    auto v = find(key);
+    if (!v) missing(key);
+    return *v;
+  }
 
   // Required: absent key or null is a DecodeError naming the key.
   template <class T>
@@ -167,7 +171,24 @@ class Object {
   static PathError prefixed(std::string_view key, const DecodeError& inner);
 
  private:
+  // A key's bit in an object's mask of keys: from its length and four of its bytes (both ends,
+  // the middle and the second), which tell the keys of one record apart. Two keys that share a
+  // bit only cost a search. Inline, so that for a key written in the code it is worked out as
+  // the code is compiled.
+  static uint64_t keyBit(std::string_view key) {
+    const std::size_t n = key.size();
+    uint64_t h = n;
+    if (n > 0) {
+      auto at = [&](std::size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(key[i])); };
+      h |= at(0) << 8 | at(n - 1) << 16 | at(n / 2) << 24 | at(n > 1 ? 1 : 0) << 32;
+    }
+    return uint64_t{1} << ((h * 0x9E3779B97F4A7C15u) >> 58);
+  }
+  std::optional<Value> find(std::string_view key, uint64_t bit) const;
+  [[noreturn]] static void missing(std::string_view key);
+
   ElementRef ref_;
+  ElementRef end_;  // the iterator past the last field
   // Where the next key is expected (an iterator at the field after the last one found), and a
   // mask over the keys before it (a bit per key, see json.cpp): a key whose bit is clear is not
   // among them, so its first place, if any, lies from `next_` on.
