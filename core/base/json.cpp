@@ -501,31 +501,28 @@ void Codec<Value>::write(Writer& w, const Value& v) { w.raw(v.toJSONText()); }
 // ---- Object ----
 
 namespace {
+// Whether the n bytes (at least the word's size, at most twice it) at a and b are the same, in
+// one load of a word at each end (overlapping where n is less than twice the word).
+template <class Word>
+bool sameEnds(const char* a, const char* b, std::size_t n) {
+  Word a0, a1, b0, b1;
+  std::memcpy(&a0, a, sizeof(Word));
+  std::memcpy(&b0, b, sizeof(Word));
+  std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
+  std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 // Whether the key of a field is the text: the sizes first (kept beside the key), then a short
-// key's bytes in at most two loads of eight or four bytes a side, overlapping where the key is
-// shorter than both together; a longer one by memcmp.
+// key's bytes in at most two loads a side; a longer one by memcmp.
 inline bool sameKey(std::string_view field, std::string_view key) {
   const std::size_t n = key.size();
   if (field.size() != n) return false;
   const char* a = field.data();
   const char* b = key.data();
-  if (n >= 8) {
-    if (n > 16) return std::memcmp(a, b, n) == 0;
-    uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 8);
-    std::memcpy(&b0, b, 8);
-    std::memcpy(&a1, a + n - 8, 8);
-    std::memcpy(&b1, b + n - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
-  if (n >= 4) {
-    uint32_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 4);
-    std::memcpy(&b0, b, 4);
-    std::memcpy(&a1, a + n - 4, 4);
-    std::memcpy(&b1, b + n - 4, 4);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) return sameEnds<uint64_t>(a, b, n);
+  if (n >= 4) return sameEnds<uint32_t>(a, b, n);
   for (std::size_t i = 0; i < n; ++i) {
     if (a[i] != b[i]) return false;
   }
@@ -550,7 +547,9 @@ std::optional<Value> Object::find(std::string_view key, uint64_t bit) const {
   }
   // Not the expected key: perhaps one that is absent, which the mask of all keys mostly tells
   // without a search (a record leaves out its absent optional keys).
+  // With `next` at the end, the mask holds the keys of every field: a key not in it is absent.
   const auto object = handleOf<dom::object>(ref_);
+  if (next == end && (passed_ & bit) == 0) return std::nullopt;
   if (all_ == 0) {
     all_ = 1;  // never 0 once made, so that it is made once
     for (Field field = object.begin(); field != end; ++field) all_ |= keyBit(field.key());

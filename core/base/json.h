@@ -190,11 +190,11 @@ class Object {
   ElementRef ref_;
   ElementRef end_;  // the iterator past the last field
   // Where the next key is expected (an iterator at the field after the last one found), and a
-  // mask over the keys before it (a bit per key, see json.cpp): a key whose bit is clear is not
-  // among them, so its first place, if any, lies from `next_` on.
+  // mask over the keys before it (a bit per key, see keyBit; it may hold more): a key whose bit
+  // is clear is not among them, so its first place, if any, lies from `next_` on.
   mutable ElementRef next_;
   mutable uint64_t passed_ = 0;
-  // The bits of all its keys, made at the first key that is not the expected one (0 until then).
+  // The bits of all its keys, made at the first search that needs them (0 until then).
   mutable uint64_t all_ = 0;
 };
 
