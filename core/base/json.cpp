@@ -2,10 +2,12 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <type_traits>
@@ -187,66 +189,14 @@ bool isASCII(std::string_view s) {
   return true;
 }
 
-// Whether each byte may stand in a text as it is: printable ASCII other than the quote and the
-// backslash.
-struct PlainBytes {
-  bool plain[256] = {};
-  constexpr PlainBytes() {
-    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
-  }
-};
-constexpr PlainBytes kPlain;
-
-// Whether the text needs no escape and no repair, tested eight bytes at a time (most texts
-// written are such names and identifiers), a short one byte by byte.
-bool isPlain(std::string_view s) {
-  constexpr uint64_t ones = 0x0101010101010101u;
-  constexpr uint64_t highs = 0x8080808080808080u;
-  // A byte below n (n at most 0x80) in the word: the high bit of (byte - n) without that of byte.
-  auto below = [](uint64_t w, uint64_t n) { return (w - ones * n) & ~w & highs; };
-  auto plainWord = [&](const char* p) {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return ((w & highs) | below(w, 0x20) | below(w ^ (ones * '"'), 1) | below(w ^ (ones * '\\'), 1)) == 0;
-  };
-  const char* p = s.data();
-  const std::size_t n = s.size();
-  if (n < 8) {
-    bool ok = true;
-    for (std::size_t i = 0; i < n; ++i) ok &= kPlain.plain[static_cast<unsigned char>(p[i])];
-    return ok;
-  }
-  const char* last = p + n - 8;  // the last word, which may overlap the one before it
-  for (; p < last; p += 8) {
-    if (!plainWord(p)) return false;
-  }
-  return plainWord(last);
-}
-
-constexpr std::size_t kShortText = 64;
-
-// Copies n bytes, at most kShortText, in moves of eight (the last overlapping the one before),
-// four or one byte, which the compiler writes out without a call.
-inline void copyShort(char* to, const char* from, std::size_t n) {
-  if (n >= 8) {
-    for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n > 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
+using detail::isPlain;
 
 // Appends `before`, the text quoted, and `after` (each up to one byte, '\0' for none), when the
 // text is plain; false (and nothing appended) when it is not.
 bool appendPlain(std::string& out, std::string_view s, char before, char after) {
   if (!isPlain(s)) return false;
   const std::size_t n = s.size();
-  if (n <= kShortText) {
+  if (n <= detail::kShortText) {
     // The room made at once and the pieces moved in with moves of fixed size: most of a large
     // text is such short strings, and a call per piece would cost more than their bytes.
     const std::size_t at = out.size();
@@ -254,7 +204,7 @@ bool appendPlain(std::string& out, std::string_view s, char before, char after) 
     char* p = out.data() + at;
     if (before) *p++ = before;
     *p++ = '"';
-    copyShort(p, s.data(), n);
+    detail::copyShort(p, s.data(), n);
     p += n;
     *p++ = '"';
     if (after) *p = after;
@@ -288,6 +238,38 @@ constexpr std::size_t kNumberBuffer = 40;
                     ") cannot be written as JSON");
 }
 
+// A number of at least 1 in size with a few decimals (a time with its microseconds, a weight of
+// 72.5), written as to_chars writes it without its general search for the shortest digits:
+// the fewest decimals k (up to 6) whose m = d·10^k rounded reads back as d (m / 10^k, both
+// exact, divides to the double nearest the decimal). At such a size to_chars writes the fixed
+// form (shorter than the exponent form), and while d·10^k stays below a third of 2^52 at most
+// one m lies within d's rounding interval and the rounded product finds it. 0 (nothing
+// written) for any other number.
+std::size_t fewDecimals(double d, char* buf) {
+  static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  constexpr double kLimit = 1.4e15;  // below 2^52 / 3
+  const double a = std::fabs(d);
+  if (!(a >= 1)) return 0;
+  for (std::size_t k = 1; k < std::size(kPowers); ++k) {
+    const double scaled = a * kPowers[k];
+    if (scaled >= kLimit) return 0;
+    const double m = std::nearbyint(scaled);
+    if (m / kPowers[k] != a) continue;
+    char digits[24];
+    const auto length = static_cast<std::size_t>(
+        std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(m)).ptr - digits);
+    const std::size_t whole = length - k;  // at least one digit, as a is at least 1
+    char* p = buf;
+    if (d < 0) *p++ = '-';
+    std::memcpy(p, digits, whole);
+    p += whole;
+    *p++ = '.';
+    std::memcpy(p, digits + whole, k);
+    return static_cast<std::size_t>(p + k - buf);
+  }
+  return 0;
+}
+
 std::size_t formatNumber(double d, char* buf) {
   if (!std::isfinite(d)) notFinite(d);
   char* end = buf + kNumberBuffer;
@@ -300,6 +282,8 @@ std::size_t formatNumber(double d, char* buf) {
     // Beyond the int64 range: always with an exponent, so no reader takes it for an integer
     // that it might not hold.
     r = std::to_chars(buf, end, d, std::chars_format::scientific);
+  } else if (std::size_t n = fewDecimals(d, buf)) {
+    return n;
   } else {
     r = std::to_chars(buf, end, d);
   }
@@ -517,29 +501,45 @@ void Codec<Value>::write(Writer& w, const Value& v) { w.raw(v.toJSONText()); }
 // ---- Object ----
 
 namespace {
-// A key's bit in an object's mask of keys: from its length and four of its bytes (both ends,
-// the middle and the second), which tell the keys of one record apart. Two keys that share a
-// bit only cost a search.
-uint64_t keyBit(std::string_view key) {
+// Whether the n bytes (at least the word's size, at most twice it) at a and b are the same, in
+// one load of a word at each end (overlapping where n is less than twice the word).
+template <class Word>
+bool sameEnds(const char* a, const char* b, std::size_t n) {
+  Word a0, a1, b0, b1;
+  std::memcpy(&a0, a, sizeof(Word));
+  std::memcpy(&b0, b, sizeof(Word));
+  std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
+  std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+// Whether the key of a field is the text: the sizes first (kept beside the key), then a short
+// key's bytes in at most two loads a side; a longer one by memcmp.
+inline bool sameKey(std::string_view field, std::string_view key) {
   const std::size_t n = key.size();
-  uint64_t h = n;
-  if (n > 0) {
-    auto at = [&](std::size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(key[i])); };
-    h |= at(0) << 8 | at(n - 1) << 16 | at(n / 2) << 24 | at(n > 1 ? 1 : 0) << 32;
+  if (field.size() != n) return false;
+  const char* a = field.data();
+  const char* b = key.data();
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) return sameEnds<uint64_t>(a, b, n);
+  if (n >= 4) return sameEnds<uint32_t>(a, b, n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
   }
-  return uint64_t{1} << ((h * 0x9E3779B97F4A7C15u) >> 58);
+  return true;
 }
 }  // namespace
 
-Object::Object(ElementRef ref) : ref_(ref), next_(refOf(handleOf<dom::object>(ref).begin())) {}
+Object::Object(ElementRef ref)
+    : ref_(ref),
+      end_(refOf(handleOf<dom::object>(ref).end())),
+      next_(refOf(handleOf<dom::object>(ref).begin())) {}
 
-std::optional<Value> Object::find(std::string_view key) const {
+std::optional<Value> Object::find(std::string_view key, uint64_t bit) const {
   using Field = dom::object::iterator;
-  const auto object = handleOf<dom::object>(ref_);
-  const Field end = object.end();
+  const Field end = handleOf<Field>(end_);
   const Field next = handleOf<Field>(next_);
-  const uint64_t bit = keyBit(key);
-  if (next != end && next.key_equals(key) && (passed_ & bit) == 0) {
+  if (next != end && sameKey(next.key(), key) && (passed_ & bit) == 0) {
     passed_ |= bit;
     Field after = next;
     next_ = refOf(++after);
@@ -547,6 +547,9 @@ std::optional<Value> Object::find(std::string_view key) const {
   }
   // Not the expected key: perhaps one that is absent, which the mask of all keys mostly tells
   // without a search (a record leaves out its absent optional keys).
+  // With `next` at the end, the mask holds the keys of every field: a key not in it is absent.
+  const auto object = handleOf<dom::object>(ref_);
+  if (next == end && (passed_ & bit) == 0) return std::nullopt;
   if (all_ == 0) {
     all_ = 1;  // never 0 once made, so that it is made once
     for (Field field = object.begin(); field != end; ++field) all_ |= keyBit(field.key());
@@ -586,11 +589,7 @@ bool Object::has(std::string_view key) const {
   return v && !v->isNull();
 }
 
-Value Object::required(std::string_view key) const {
-  auto v = find(key);
-  if (!v) throw PathError(std::string(key), "required key is missing");
-  return *v;
-}
+void Object::missing(std::string_view key) { throw PathError(std::string(key), "required key is missing"); }
 
 std::size_t Object::size() const {
   auto o = handleOf<dom::object>(ref_);
@@ -698,9 +697,16 @@ inline bool followsKey(bool& afterKey) {
 Writer::Writer() = default;
 Writer::Writer(bool pretty) : pretty_(pretty) {}
 
+void Writer::grow(std::size_t n) {
+  out_.resize(std::max({pos_ + n, 2 * out_.size(), out_.capacity(), std::size_t{256}}));
+}
+
 void Writer::newline() {
-  out_.push_back('\n');
-  out_.append(2 * first_.size(), ' ');
+  const std::size_t indent = 2 * first_.size();
+  char* p = room(indent + 1);
+  *p = '\n';
+  std::memset(p + 1, ' ', indent);
+  pos_ += indent + 1;
 }
 
 void Writer::beforeValue() {
@@ -710,16 +716,9 @@ void Writer::beforeValue() {
   }
   if (first_.empty()) return;
   assert(open_.back() == '[' && "a value inside an object follows a key");
-  if (!first_.back()) out_.push_back(',');
+  if (!first_.back()) put(',');
   first_.back() = false;
   if (pretty_) newline();
-}
-
-void Writer::beginObject() {
-  beforeValue();
-  out_.push_back('{');
-  first_.push_back(true);
-  open_.push_back('{');
 }
 
 void Writer::endObject() {
@@ -728,12 +727,12 @@ void Writer::endObject() {
   first_.pop_back();
   open_.pop_back();
   if (pretty_ && !empty) newline();
-  out_.push_back('}');
+  put('}');
 }
 
 void Writer::beginArray() {
   beforeValue();
-  out_.push_back('[');
+  put('[');
   first_.push_back(true);
   open_.push_back('[');
 }
@@ -744,55 +743,50 @@ void Writer::endArray() {
   first_.pop_back();
   open_.pop_back();
   if (pretty_ && !empty) newline();
-  out_.push_back(']');
+  put(']');
 }
 
-void Writer::key(std::string_view k) {
-  assert(!open_.empty() && open_.back() == '{' && !afterKey_);
-  const bool comma = !first_.back();
-  first_.back() = false;
-  afterKey_ = true;
-  if (!pretty_ && appendPlain(out_, k, comma ? ',' : '\0', ':')) return;
-  if (comma) out_.push_back(',');
+void Writer::keyWithSeparators(std::string_view k, bool comma) {
+  if (comma) put(',');
   if (pretty_) newline();
-  appendQuoted(out_, k);
-  out_.append(pretty_ ? ": " : ":");
+  quotedText(k);
+  put(pretty_ ? std::string_view(": ") : std::string_view(":"));
+}
+
+void Writer::quotedText(std::string_view s) {
+  std::string text;
+  appendQuoted(text, s);
+  put(text);
 }
 
 void Writer::null() {
   beforeValue();
-  out_.append("null");
+  put("null");
 }
 
 void Writer::boolean(bool b) {
   if (!followsKey(afterKey_)) beforeValue();
-  out_.append(b ? "true" : "false");
+  put(b ? std::string_view("true") : std::string_view("false"));
 }
 
 void Writer::number(double d) {
   char buf[kNumberBuffer];
   std::size_t n = formatNumber(d, buf);  // throws before anything is written
   if (!followsKey(afterKey_)) beforeValue();
-  out_.append(buf, n);
+  detail::copyShort(room(n), buf, n);
+  pos_ += n;
 }
 
 void Writer::integer(int64_t i) {
-  char buf[kNumberBuffer];
-  auto r = std::to_chars(buf, buf + sizeof buf, i);
   if (!followsKey(afterKey_)) beforeValue();
-  out_.append(buf, r.ptr);
+  char* p = room(kNumberBuffer);
+  pos_ = static_cast<std::size_t>(std::to_chars(p, p + kNumberBuffer, i).ptr - out_.data());
 }
 
 void Writer::unsignedInteger(uint64_t i) {
-  char buf[kNumberBuffer];
-  auto r = std::to_chars(buf, buf + sizeof buf, i);
   if (!followsKey(afterKey_)) beforeValue();
-  out_.append(buf, r.ptr);
-}
-
-void Writer::string(std::string_view s) {
-  if (!followsKey(afterKey_)) beforeValue();
-  appendQuoted(out_, s);
+  char* p = room(kNumberBuffer);
+  pos_ = static_cast<std::size_t>(std::to_chars(p, p + kNumberBuffer, i).ptr - out_.data());
 }
 
 void Writer::strings(const std::vector<std::string>& list) {
@@ -800,23 +794,20 @@ void Writer::strings(const std::vector<std::string>& list) {
   if (pretty_ || list.empty()) {
     for (const std::string& s : list) string(s);
   } else {
-    // Compact: the commas go in directly, and the room for the plain texts is made once.
-    std::size_t room = out_.size() + 1;
-    for (const std::string& s : list) room += s.size() + 3;
-    out_.reserve(room);
-    appendQuoted(out_, list.front());
+    // Compact: the commas go in directly.
+    string(list.front());
     for (std::size_t i = 1; i < list.size(); ++i) {
-      out_.push_back(',');
-      appendQuoted(out_, list[i]);
+      put(',');
+      afterKey_ = true;  // the comma is written: the text needs no separator of its own
+      string(list[i]);
     }
-    first_.back() = false;
   }
   endArray();
 }
 
 void Writer::raw(std::string_view jsonText) {
   beforeValue();
-  out_.append(jsonText);
+  put(jsonText);
 }
 
 // ---- Free functions ----

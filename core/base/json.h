@@ -26,9 +26,11 @@
 // pretty (two-space indent, keys sorted), for outputs that are built as one tree first.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <concepts>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -112,11 +114,15 @@ class Object {
   // over its fields; any other order still finds every key (by a search from the start). That
   // memory is the object's own: a copy has its own, and one object is read by one thread at a
   // time.
-  std::optional<Value> find(std::string_view key) const;
+  std::optional<Value> find(std::string_view key) const { return find(key, keyBit(key)); }
   // True when the key is present with a value other than null.
   bool has(std::string_view key) const;
   // The value under a required key; DecodeError when absent.
-  Value required(std::string_view key) const;
+  Value required(std::string_view key) const {
+    auto v = find(key);
+    if (!v) missing(key);
+    return *v;
+  }
 
   // Required: absent key or null is a DecodeError naming the key.
   template <class T>
@@ -165,13 +171,30 @@ class Object {
   static PathError prefixed(std::string_view key, const DecodeError& inner);
 
  private:
+  // A key's bit in an object's mask of keys: from its length and four of its bytes (both ends,
+  // the middle and the second), which tell the keys of one record apart. Two keys that share a
+  // bit only cost a search. Inline, so that for a key written in the code it is worked out as
+  // the code is compiled.
+  static uint64_t keyBit(std::string_view key) {
+    const std::size_t n = key.size();
+    uint64_t h = n;
+    if (n > 0) {
+      auto at = [&](std::size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(key[i])); };
+      h |= at(0) << 8 | at(n - 1) << 16 | at(n / 2) << 24 | at(n > 1 ? 1 : 0) << 32;
+    }
+    return uint64_t{1} << ((h * 0x9E3779B97F4A7C15u) >> 58);
+  }
+  std::optional<Value> find(std::string_view key, uint64_t bit) const;
+  [[noreturn]] static void missing(std::string_view key);
+
   ElementRef ref_;
+  ElementRef end_;  // the iterator past the last field
   // Where the next key is expected (an iterator at the field after the last one found), and a
-  // mask over the keys before it (a bit per key, see json.cpp): a key whose bit is clear is not
-  // among them, so its first place, if any, lies from `next_` on.
+  // mask over the keys before it (a bit per key, see keyBit; it may hold more): a key whose bit
+  // is clear is not among them, so its first place, if any, lies from `next_` on.
   mutable ElementRef next_;
   mutable uint64_t passed_ = 0;
-  // The bits of all its keys, made at the first key that is not the expected one (0 until then).
+  // The bits of all its keys, made at the first search that needs them (0 until then).
   mutable uint64_t all_ = 0;
 };
 
@@ -257,6 +280,64 @@ T decode(const char* text) {
   return decode<T>(std::string_view(text));
 }
 
+namespace detail {
+// Whether the text needs no escape and no repair: printable ASCII other than the quote and the
+// backslash, tested eight bytes at a time (most texts written are such names and identifiers).
+inline bool isPlain(std::string_view s) {
+  constexpr uint64_t ones = 0x0101010101010101u;
+  constexpr uint64_t highs = 0x8080808080808080u;
+  // A byte below n (n at most 0x80) in the word: the high bit of (byte - n) without that of byte.
+  auto below = [](uint64_t w, uint64_t n) { return (w - ones * n) & ~w & highs; };
+  auto plainWord = [&](uint64_t w) {
+    return ((w & highs) | below(w, 0x20) | below(w ^ (ones * '"'), 1) | below(w ^ (ones * '\\'), 1)) == 0;
+  };
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  if (n < 8) {
+    // The bytes gathered into one word, the missing ones as spaces (which are plain).
+    uint64_t w = ones * ' ';
+    if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, p, 4);
+      std::memcpy(&b, p + n - 4, 4);
+      w = uint64_t{a} | uint64_t{b} << 32;
+    } else {
+      for (std::size_t i = 0; i < n; ++i) {
+        w = (w & ~(uint64_t{0xFF} << (8 * i))) | uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+      }
+    }
+    return plainWord(w);
+  }
+  const char* last = p + n - 8;  // the last word, which may overlap the one before it
+  uint64_t w;
+  for (; p < last; p += 8) {
+    std::memcpy(&w, p, sizeof w);
+    if (!plainWord(w)) return false;
+  }
+  std::memcpy(&w, last, sizeof w);
+  return plainWord(w);
+}
+
+// Texts up to this size are moved into the output in moves of fixed size.
+constexpr std::size_t kShortText = 64;
+
+// Copies n bytes, at most kShortText, in moves of eight (the last overlapping the one before),
+// four or one byte, which the compiler writes out without a call.
+inline void copyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+}  // namespace detail
+
 class Writer {
  public:
   Writer();
@@ -264,11 +345,36 @@ class Writer {
   // array stays "{}" / "[]". Compact when false.
   explicit Writer(bool pretty);
   // Structure. Inside an object each value must follow a key().
-  void beginObject();
+  void beginObject() {
+    beforeValue();
+    put('{');
+    first_.push_back(true);
+    open_.push_back('{');
+  }
   void endObject();
   void beginArray();
   void endArray();
-  void key(std::string_view k);
+  void key(std::string_view k) {
+    assert(!open_.empty() && open_.back() == '{' && !afterKey_);
+    const bool comma = !first_.back();
+    first_.back() = false;
+    afterKey_ = true;
+    const std::size_t n = k.size();
+    if (!pretty_ && n <= detail::kShortText && detail::isPlain(k)) {
+      // The common case, a short plain key, written with its separators in one piece.
+      char* p = room(n + 4);
+      *p = ',';
+      p += comma;
+      *p++ = '"';
+      detail::copyShort(p, k.data(), n);
+      p += n;
+      p[0] = '"';
+      p[1] = ':';
+      pos_ = static_cast<std::size_t>(p + 2 - out_.data());
+      return;
+    }
+    keyWithSeparators(k, comma);
+  }
 
   // Scalars.
   void null();
@@ -276,7 +382,23 @@ class Writer {
   void number(double d);  // EncodeError when not finite
   void integer(int64_t i);
   void unsignedInteger(uint64_t i);
-  void string(std::string_view s);
+  void string(std::string_view s) {
+    if (afterKey_) {
+      afterKey_ = false;
+    } else {
+      beforeValue();
+    }
+    const std::size_t n = s.size();
+    if (n <= detail::kShortText && detail::isPlain(s)) {
+      char* p = room(n + 2);
+      *p++ = '"';
+      detail::copyShort(p, s.data(), n);
+      p[n] = '"';
+      pos_ += n + 2;
+      return;
+    }
+    quotedText(s);
+  }
   // An array of texts; the same as writing each with string(), in fewer steps.
   void strings(const std::vector<std::string>& list);
   // A JSON text written as it stands (the caller vouches for it).
@@ -305,7 +427,9 @@ class Writer {
   }
 
   // Room for `bytes` of text, so that a large text grows no more than once.
-  void reserve(std::size_t bytes) { out_.reserve(bytes); }
+  void reserve(std::size_t bytes) {
+    if (out_.size() < bytes) out_.resize(bytes);
+  }
 
   // From here on, a list that shares its elements with one written before (`SharedList`) is
   // written as a copy of that one's text; compact writers only. The writer holds on to the
@@ -321,25 +445,54 @@ class Writer {
     }
     beforeValue();
     if (auto it = repeats_->find(id); it != repeats_->end()) {
-      out_.append(out_, it->second.first, it->second.second);
+      const auto [begin, size] = it->second;
+      char* to = room(size);  // before the source is taken: the room may move the text
+      std::memcpy(to, out_.data() + begin, size);
+      pos_ += size;
       return;
     }
     afterKey_ = true;  // the value starts here: its own opening adds no comma
-    const std::size_t begin = out_.size();
+    const std::size_t begin = pos_;
     write();
-    repeats_->emplace(id, std::pair<std::size_t, std::size_t>(begin, out_.size() - begin));
+    repeats_->emplace(id, std::pair<std::size_t, std::size_t>(begin, pos_ - begin));
   }
-  const std::string& text() const { return out_; }
+  // The text written so far.
+  const std::string& text() const {
+    out_.resize(pos_);
+    return out_;
+  }
   std::string take() {
     if (repeats_) repeats_->clear();  // their places were in the text taken
+    out_.resize(pos_);
+    pos_ = 0;
     return std::move(out_);
   }
 
  private:
   void beforeValue();
   void newline();
-  std::string out_;
-  std::vector<bool> first_;  // per open container: no element written yet
+  // Room for n more bytes past the text written so far, and where they go. The string is kept
+  // longer than the text (its size grows geometrically and is cut to the text at the end), so
+  // that a piece is written without the string's own bookkeeping and zero-filling per append.
+  char* room(std::size_t n) {
+    if (out_.size() - pos_ < n) grow(n);
+    return out_.data() + pos_;
+  }
+  void grow(std::size_t n);
+  void put(char c) {
+    *room(1) = c;
+    ++pos_;
+  }
+  void put(std::string_view s) {
+    std::memcpy(room(s.size()), s.data(), s.size());
+    pos_ += s.size();
+  }
+  void keyWithSeparators(std::string_view k, bool comma);
+  void quotedText(std::string_view s);
+  // The text is [0, pos_) of out_; the rest is room.
+  mutable std::string out_;
+  std::size_t pos_ = 0;
+  std::vector<char> first_;  // per open container: no element written yet
   std::string open_;         // per open container: '{' or '['
   // The lists written so far and where their text stands; none unless copyRepeatedLists().
   std::optional<std::map<std::shared_ptr<const void>, std::pair<std::size_t, std::size_t>>> repeats_;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <vector>
 
 namespace kova::json {
 namespace {
@@ -63,6 +65,43 @@ TEST(JsonNumbers, ShortestFormRoundTripsEveryBit) {
     SCOPED_TRACE(text);
     double back = decode<double>(text);
     EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0);
+  }
+}
+
+// Times with their microseconds, weights and the like are written without the general search
+// for the shortest digits; the text must still be the one std::to_chars gives, for every
+// neighbouring double too (one that needs more decimals than the quick way tries), on both
+// sides of where the quick way stops (a scaled value near 2^52 / 3), and for negatives.
+TEST(JsonNumbers, FewDecimalsWrittenAsTheShortestForm) {
+  auto shortest = [](double d) {
+    char buf[64];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, d).ptr);
+  };
+  std::vector<double> values = {1.5, 72.5, 107.5, 1.000001, 9.999999, 694371900.01903,
+                                694372800.639038, 1.4e9 + 0.25, 1.4e9 + 0.000001, 4.5e9 + 0.1,
+                                1e15 + 0.5, 123456.000001};
+  uint64_t state = 88172645463325252u;  // xorshift: the same values on every run
+  auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const double micros = static_cast<double>(next() % 1000000);
+    const double whole = static_cast<double>(next() % 2000000000u);
+    const int scale = static_cast<int>(next() % 7);
+    const double v = whole / std::pow(10.0, next() % 4) + micros / std::pow(10.0, scale);
+    values.push_back(v);
+  }
+  for (std::size_t i = 0, n = values.size(); i < n; ++i) {
+    values.push_back(std::nextafter(values[i], 0.0));
+    values.push_back(std::nextafter(values[i], 1e300));
+    values.push_back(-values[i]);
+  }
+  for (double v : values) {
+    if (v == std::trunc(v)) continue;  // integral: written as an integer
+    ASSERT_EQ(numberText(v), shortest(v)) << std::hexfloat << v;
   }
 }
 

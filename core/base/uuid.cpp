@@ -3,7 +3,10 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -27,32 +30,45 @@ Source& currentSource() {
   return source;
 }
 
-// Each byte's upper-case hexadecimal digit, or 0 for a byte that is none.
-struct HexDigits {
-  char upper[256] = {};
-  constexpr HexDigits() {
-    for (int c = '0'; c <= '9'; ++c) upper[c] = static_cast<char>(c);
-    for (int c = 'A'; c <= 'F'; ++c) upper[c] = upper[c - 'A' + 'a'] = static_cast<char>(c);
+// The high bit of each byte of the word at `at` (of eight bytes) that stands where the
+// 8-4-4-4-12 form has a hyphen.
+constexpr uint64_t hyphensAt(std::size_t at) {
+  uint64_t mask = 0;
+  for (std::size_t i : {8, 13, 18, 23}) {
+    if (i >= at && i < at + 8) mask |= uint64_t{0x80} << (8 * (i - at));
   }
-};
-constexpr HexDigits kHex;
+  return mask;
+}
 
-// Checks the 8-4-4-4-12 form and writes each character upper-cased to `out` (36 bytes).
+// Checks the 8-4-4-4-12 form and writes each character upper-cased to `out` (36 bytes), eight
+// bytes at a time (the last word overlapping the one before): every byte ASCII, a hyphen where
+// the form has one, else a digit or a letter a-f in either case, which is upper-cased.
 bool upperInto(std::string_view text, char* out) {
   if (text.size() != 36) return false;
-  bool ok = true;
-  for (std::size_t i = 0; i < 36; ++i) {
-    const char c = text[i];
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      ok &= c == '-';
-      out[i] = c;
-    } else {
-      const char u = kHex.upper[static_cast<unsigned char>(c)];
-      ok &= u != 0;
-      out[i] = u;
-    }
+  constexpr uint64_t ones = 0x0101010101010101u;
+  constexpr uint64_t highs = ones * 0x80;
+  // The high bit of each byte within [lo, hi], for words whose bytes are below 0x80 (no carry
+  // crosses a byte).
+  auto within = [](uint64_t w, uint64_t lo, uint64_t hi) {
+    return (w + ones * (0x80 - lo)) & ~(w + ones * (0x7F - hi)) & highs;
+  };
+  static constexpr std::size_t kAt[] = {0, 8, 16, 24, 28};
+  static constexpr uint64_t kHyphens[] = {hyphensAt(0), hyphensAt(8), hyphensAt(16), hyphensAt(24),
+                                          hyphensAt(28)};
+  uint64_t bad = 0;
+  for (std::size_t i = 0; i < std::size(kAt); ++i) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + kAt[i], sizeof w);
+    const uint64_t ascii = ~w & highs;
+    const uint64_t low = w & ~highs;
+    const uint64_t hex = within(low, '0', '9') | within(low | ones * 0x20, 'a', 'f');
+    const uint64_t letters = within(low | ones * 0x20, 'a', 'f') & ~kHyphens[i];
+    const uint64_t good = ascii & ((within(low, '-', '-') & kHyphens[i]) | (hex & ~kHyphens[i]));
+    bad |= highs & ~good;
+    const uint64_t upper = w & ~(letters >> 2);  // a letter's 0x20 bit is its lower case
+    std::memcpy(out + kAt[i], &upper, sizeof upper);
   }
-  return ok;
+  return bad == 0;
 }
 
 }  // namespace

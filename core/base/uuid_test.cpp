@@ -70,6 +70,34 @@ TEST(UpperUUID, ChecksAndUpperCasesInOnePass) {
   }
 }
 
+// Every byte value at every place, beside bytes that are each kind in turn: a byte is checked
+// and upper-cased on its own, whatever its neighbours hold (the check goes eight bytes at a
+// time).
+TEST(UpperUUID, EveryByteAtEveryPlace) {
+  const std::string bases[] = {"e621e1f8-c36c-495a-93fc-0c247a3e6e5f", "FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF",
+                               "00000000-0000-0000-0000-000000000000", "aaaaaaaa-aaaa-aaaa-aaaa-aaaaaaaaaaaa"};
+  auto isHyphenPlace = [](std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; };
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (const std::string& base : bases) {
+    for (std::size_t i = 0; i < base.size(); ++i) {
+      for (int b = 0; b < 256; ++b) {
+        std::string text = base;
+        const char c = static_cast<char>(b);
+        text[i] = c;
+        const bool hex = (b >= '0' && b <= '9') || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F');
+        const bool ok = isHyphenPlace(i) ? c == '-' : hex;
+        std::optional<std::string> expected;
+        if (ok) {
+          expected.emplace();
+          for (char t : text) expected->push_back(upper(t));
+        }
+        ASSERT_EQ(upperUUID(text), expected) << "byte " << b << " at " << i << " in " << base;
+        ASSERT_EQ(isUUID(text), ok) << "byte " << b << " at " << i << " in " << base;
+      }
+    }
+  }
+}
+
 TEST(ScopedUUIDSource, SourcesNestAndRestore) {
   const std::string a = "AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA";
   const std::string b = "BBBBBBBB-BBBB-4BBB-8BBB-BBBBBBBBBBBB";
