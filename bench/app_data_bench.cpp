@@ -13,6 +13,7 @@
 
 #include "bench/decode_reference.h"
 #include "bench/large_document.h"
+#include "core/base/json.h"
 #include "core/model/app_data.h"
 
 namespace kova {
@@ -66,36 +67,88 @@ void BM_AppDataEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_AppDataEncode)->Unit(benchmark::kMillisecond);
 
+using Clock = std::chrono::steady_clock;
+
+// simdjson's DOM parse of one text into a reused parser, the reference that the decode benches
+// time beside their own work in the same loop.
+class DOMReference {
+ public:
+  explicit DOMReference(const std::string& text) : padded_(text) {}
+  // Parses the text once; its time.
+  Clock::duration parse(benchmark::State& state) {
+    const Clock::time_point start = Clock::now();
+    simdjson::dom::element root;
+    if (parser_.parse(padded_).get(root)) state.SkipWithError("simdjson could not parse the text");
+    benchmark::DoNotOptimize(root);
+    return Clock::now() - start;
+  }
+
+ private:
+  const simdjson::padded_string padded_;
+  simdjson::dom::parser parser_;
+};
+
+double perIteration(const benchmark::State& state, Clock::duration total) {
+  return std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(state.iterations());
+}
+
+double over(Clock::duration a, Clock::duration b) {
+  return static_cast<double>(a.count()) / static_cast<double>(b.count());
+}
+
 // The same read at four and eight years (the argument), and beside it, in the same loop,
 // simdjson's DOM parse of the same text: "xDOM" is the decode's time over the parse's, a ratio
 // that the machine's load moves far less than either time.
 void BM_AppDataDecodeVsDOM(benchmark::State& state) {
   const bench::SizedDocument& sized = sizedDocument(state.range(0));
-  const simdjson::padded_string padded(sized.text);
-  simdjson::dom::parser parser;
+  DOMReference dom(sized.text);
   std::optional<AppData> d;
-  using Clock = std::chrono::steady_clock;
   Clock::duration decoding{}, parsing{};
   for (auto _ : state) {
     d.reset();
-    Clock::time_point t0 = Clock::now();
-    simdjson::dom::element root;
-    if (parser.parse(padded).get(root)) state.SkipWithError("simdjson could not parse the text");
-    benchmark::DoNotOptimize(root);
+    parsing += dom.parse(state);
     Clock::time_point t1 = Clock::now();
     d = AppData::decode(sized.text);
     benchmark::DoNotOptimize(d);
-    Clock::time_point t2 = Clock::now();
-    parsing += t1 - t0;
-    decoding += t2 - t1;
+    decoding += Clock::now() - t1;
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["xDOM"] = static_cast<double>(decoding.count()) / static_cast<double>(parsing.count());
-  state.counters["decode_ms"] = std::chrono::duration<double, std::milli>(decoding).count() / n;
-  state.counters["dom_ms"] = std::chrono::duration<double, std::milli>(parsing).count() / n;
+  state.counters["xDOM"] = over(decoding, parsing);
+  state.counters["decode_ms"] = perIteration(state, decoding);
+  state.counters["dom_ms"] = perIteration(state, parsing);
   state.counters["MB"] = static_cast<double>(sized.text.size()) / 1e6;
 }
 BENCHMARK(BM_AppDataDecodeVsDOM)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The same decode in its two steps, each beside simdjson's DOM parse of the same text in the same
+// loop: "parse_xDOM" is json::Document::parse (the text read in place where its string has room
+// for the padding, "spare_bytes" past its end here), "read_xDOM" the typed reading of the parsed
+// document into an AppData, and "free_ms" the release of the AppData, which the decode's own
+// figures leave out.
+void BM_AppDataDecodeSteps(benchmark::State& state) {
+  const bench::SizedDocument& sized = sizedDocument(state.range(0));
+  DOMReference dom(sized.text);
+  std::optional<AppData> d;
+  Clock::duration parsing{}, domParsing{}, reading{}, freeing{};
+  for (auto _ : state) {
+    Clock::time_point t0 = Clock::now();
+    d.reset();
+    freeing += Clock::now() - t0;
+    domParsing += dom.parse(state);
+    Clock::time_point t1 = Clock::now();
+    json::Document doc = json::Document::parse(sized.text);
+    Clock::time_point t2 = Clock::now();
+    d.emplace(doc.root().as<AppData>());
+    benchmark::DoNotOptimize(d);
+    parsing += t2 - t1;
+    reading += Clock::now() - t2;
+  }
+  state.counters["parse_xDOM"] = over(parsing, domParsing);
+  state.counters["read_xDOM"] = over(reading, domParsing);
+  state.counters["dom_ms"] = perIteration(state, domParsing);
+  state.counters["free_ms"] = perIteration(state, freeing);
+  state.counters["spare_bytes"] = static_cast<double>(sized.text.capacity() - sized.text.size());
+}
+BENCHMARK(BM_AppDataDecodeSteps)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // Writing the document of four and eight years (the argument).
 void BM_AppDataEncodeSized(benchmark::State& state) {
