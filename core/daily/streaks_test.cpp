@@ -98,6 +98,13 @@ TEST(StreaksTest, ADayThatAskedNothingLeavesTheRunAlone) {
   EXPECT_EQ(Goals::streaks(data, march(5), utc), (StreakSummary{2, 2}));
 }
 
+TEST(StreaksTest, DaysOfYearsBeforeAThousandMatchTheirPaddedKeys) {
+  AppData data = deepWorkOnly();
+  for (int day : {1, 2}) data.days[DayKey::key(*utc.date(987, 1, day), utc)].deepWorkMinutes = 60;
+  ASSERT_EQ(data.days.begin()->first, "0987-01-01");
+  EXPECT_EQ(Goals::streaks(data, *utc.date(987, 1, 3, 12), utc), (StreakSummary{2, 2}));
+}
+
 TEST(StreaksTest, NothingWithoutDataOrWithDataInTheFuture) {
   AppData data = deepWorkOnly();
   EXPECT_EQ(Goals::streaks(data, march(5), utc), (StreakSummary{0, 0}));
