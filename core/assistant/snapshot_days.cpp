@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/assistant/snapshot_values.h"
+#include "core/base/clock_text.h"
 #include "core/model/day_key.h"
 
 namespace kova::Snapshot {
@@ -165,7 +166,7 @@ Node entryOf(const DayStatus& status, const AppData& data, const std::map<std::s
 
   if (record.bodyWeight) entry.set("body_weight_kg", oneDecimal(*record.bodyWeight));
   if (record.asleepMinutes) entry.set("asleep_hours", oneDecimal(*record.asleepMinutes / 60));
-  if (record.bedtimeMinutes) entry.set("bedtime", clockText(*record.bedtimeMinutes));
+  if (record.bedtimeMinutes) entry.set("bedtime", Describe::clockOfDouble(*record.bedtimeMinutes));
   return entry;
 }
 
@@ -185,14 +186,14 @@ void addPlan(const std::string& dayKey, const DayStatus& status, const AppData& 
     int weekday = calendar.weekday(*date);
     entry.set("weekday", weekdayNames[static_cast<std::size_t>((weekday + 6) % 7)]);
   }
-  entry.set("bedtime_goal", clockText(static_cast<double>(status.bedtimeGoal)));
+  entry.set("bedtime_goal", Describe::clockOfDouble(static_cast<double>(status.bedtimeGoal)));
 
   const std::optional<DayPlan> plan = data.record(dayKey).plan;
   if (!plan || plan->isEmpty()) return;
   Node planned = Node::object(entry.arena());
   if (plan->deepWorkMinutes) planned.set("deep_work_minutes", *plan->deepWorkMinutes);
   if (plan->training) planned.set("training", *plan->training);
-  if (plan->sleepBy) planned.set("sleep_by", clockText(static_cast<double>(*plan->sleepBy)));
+  if (plan->sleepBy) planned.set("sleep_by", Describe::clockOfDouble(static_cast<double>(*plan->sleepBy)));
   entry.set("planned", planned);
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/assistant/snapshot_values.h"
+#include "core/base/clock_text.h"
 #include "core/daily/tasks.h"
 #include "core/model/pomodoro.h"
 
@@ -35,7 +36,7 @@ Node meal(const Meal& meal, const Calendar& calendar, std::pmr::memory_resource&
   Node entry = Node::object(arena, 9);
   entry.set("id", meal.id);
   entry.set("date", meal.day);
-  entry.set("time", clockText(parts.hour * 60 + parts.minute));
+  entry.set("time", Describe::clockOfDouble(parts.hour * 60 + parts.minute));
   entry.set("name", meal.name);
   entry.set("calories", meal.calories);
   entry.set("protein_g", meal.protein);

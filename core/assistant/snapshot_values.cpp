@@ -1,11 +1,9 @@
 #include "core/assistant/snapshot_values.h"
 
-#include <array>
 #include <cmath>
 #include <limits>
 
 #include "core/assistant/weekday_keys.h"
-#include "core/base/clock_text.h"
 #include "core/base/numbers.h"
 
 namespace kova::Snapshot {
@@ -25,17 +23,6 @@ int64_t rounded(double value) { return held(roundHalfAway(value)); }
 int64_t roundedUp(double value) { return held(std::ceil(value)); }
 
 double oneDecimal(double value) { return roundHalfAway(value * 10) / 10; }
-
-std::string clockText(double minutes) {
-  static const std::array<std::string, 1440> day = [] {
-    std::array<std::string, 1440> texts;
-    for (std::size_t m = 0; m < texts.size(); ++m) texts[m] = Describe::clockOfDouble(static_cast<double>(m));
-    return texts;
-  }();
-  // A whole minute of the day is its own rounding and reduction, so its text is the table's.
-  if (minutes >= 0 && minutes < 1440 && minutes == std::floor(minutes)) return day[static_cast<std::size_t>(minutes)];
-  return Describe::clockOfDouble(minutes);
-}
 
 std::optional<std::string_view> weekdayKey(int64_t weekday) {
   if (weekday < 1) return std::nullopt;

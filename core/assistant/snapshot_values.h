@@ -41,10 +41,6 @@ int64_t roundedUp(double value);
 // −4.25 → −4.3). The result is a real.
 double oneDecimal(double value);
 
-// The clock text Describe::clockOfDouble writes for a number of minutes ("7:05"); the whole
-// minutes of one day are taken from texts written once, since a snapshot writes one per day.
-std::string clockText(double minutes);
-
 // The key of weekday number n (1 = Sunday … 7 = Saturday) in `weekdayKeys`, at position
 // (n − 1) mod 7, so 8 reads as "sun"; none for a number below 1, which no weekday has.
 std::optional<std::string_view> weekdayKey(int64_t weekday);

@@ -39,16 +39,6 @@ TEST(SnapshotValues, WeekdayKeysWrapAndSkipBelowOne) {
   EXPECT_EQ(weekdayKey(-6), std::nullopt);
 }
 
-TEST(SnapshotValues, ClockTextsAreTheDescribedOnes) {
-  for (int m = 0; m < 1440; ++m) EXPECT_EQ(clockText(m), Describe::clockOfDouble(m)) << m;
-  for (double minutes : {-0.0, -1.0, 1439.5, 1440.0, 1505.0, 12.4, 12.6, -30.0, 1e300,
-                         std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
-    EXPECT_EQ(clockText(minutes), Describe::clockOfDouble(minutes)) << minutes;
-  }
-  EXPECT_EQ(clockText(425), "7:05");
-  EXPECT_EQ(clockText(1439.5), "0:00");
-}
-
 TEST(SnapshotValues, FormatterWritesTheCalendarsZone) {
   Formatter formatter(testing::berlin());
   Date winter = *testing::berlin().date(2026, 3, 4, 21, 30);

@@ -12,7 +12,12 @@ std::string clockOfDouble(double minutes) {
   double m = std::fmod(std::round(minutes), 1440.0);
   if (m < 0) m += 1440.0;
   int64_t whole = clampToInt64(m, 0, 1439);
-  return format("%d:%02d", static_cast<int>(whole / 60), static_cast<int>(whole % 60));
+  // "%d:%02d" of hour and minute, without formatted printing.
+  std::string out;
+  appendPadded(out, whole / 60, 1);
+  out += ':';
+  appendPadded(out, whole % 60, 2);
+  return out;
 }
 
 std::string clockText(Date moment, const Calendar& calendar) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -45,6 +46,14 @@ TEST(ClockOfDouble, RoundsThenWrapsIntoOneDay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.minutes);
     EXPECT_EQ(Describe::clockOfDouble(c.minutes), c.expected);
+  }
+}
+
+TEST(ClockOfDouble, EveryMinuteOfTheDayAsPrintfWritesIt) {
+  for (int m = 0; m < 1440; ++m) {
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%d:%02d", m / 60, m % 60);
+    EXPECT_EQ(Describe::clockOfDouble(m), expected) << m;
   }
 }
 

@@ -87,15 +87,30 @@ std::string grouped(int64_t value) {
   return out;
 }
 
+void appendPadded(std::string& out, int64_t value, std::size_t width) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const char* begin = digits;
+  if (value < 0) out += *begin++;
+  const std::size_t length = static_cast<std::size_t>(end - digits);
+  if (length < width) out.append(width - length, '0');
+  out.append(begin, end);
+}
+
 std::string format(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   va_list copy;
   va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, fmt, copy);
+  // Most texts are short: written once into room on the stack, and printed a second time only
+  // when they do not fit.
+  char room[256];
+  int n = std::vsnprintf(room, sizeof room, fmt, copy);
   va_end(copy);
   std::string out;
-  if (n > 0) {
+  if (n > 0 && static_cast<std::size_t>(n) < sizeof room) {
+    out.assign(room, static_cast<std::size_t>(n));
+  } else if (n > 0) {
     out.resize(static_cast<std::size_t>(n) + 1);
     std::vsnprintf(out.data(), out.size(), fmt, args);
     out.resize(static_cast<std::size_t>(n));

@@ -37,6 +37,11 @@ std::optional<int64_t> parseInt64(std::string_view text);
 // "-1,234,567", 12 → "12".
 std::string grouped(int64_t value);
 
+// Appends the integer as printf's "%0*d" writes it: the sign, then the digits zero-padded so
+// that sign and digits take at least `width` characters ("%04d" of 7 is "0007", of -5 "-005").
+// For the texts written for every day or minute, where formatted printing costs the most.
+void appendPadded(std::string& out, int64_t value, std::size_t width);
+
 // snprintf into a std::string. The project never changes the C locale, so "%.1f" always writes
 // a point.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -178,6 +179,26 @@ TEST(Format, PrintfIntoAString) {
   EXPECT_EQ(format("%s", ""), "");
   std::string longText(5000, 'a');
   EXPECT_EQ(format("<%s>", longText.c_str()), "<" + longText + ">");
+}
+
+TEST(Format, TextsAroundTheRoomOnTheStackAreWrittenWhole) {
+  for (std::size_t size : {254u, 255u, 256u, 257u}) {
+    const std::string text(size, 'b');
+    EXPECT_EQ(format("%s", text.c_str()), text) << size;
+  }
+}
+
+TEST(AppendPadded, WritesWhatPrintfWritesWithZeroPadding) {
+  const int64_t values[] = {0, 7, -5, 42, 987, 2026, -2026, 12345, INT64_C(-9223372036854775807) - 1,
+                            INT64_C(9223372036854775807)};
+  for (int64_t value : values) {
+    for (std::size_t width : {1u, 2u, 4u, 6u}) {
+      std::string out = "x";
+      appendPadded(out, value, width);
+      EXPECT_EQ(out, "x" + format("%0*lld", static_cast<int>(width), static_cast<long long>(value)))
+          << value << " in " << width;
+    }
+  }
 }
 
 }  // namespace

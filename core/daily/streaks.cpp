@@ -1,7 +1,6 @@
 #include "core/daily/streaks.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -54,30 +53,6 @@ class DayWalk {
   std::map<std::string, double>::const_iterator focus_;
   std::map<std::string, int64_t>::const_iterator workouts_;
 };
-
-// Appends `value` as printf's "%0*d" writes it: the sign, then the digits zero-padded so that sign
-// and digits take at least `width` characters.
-void appendPadded(std::string& out, int value, std::size_t width) {
-  char digits[16];
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  const char* begin = digits;
-  if (value < 0) out += *begin++;
-  const std::size_t length = static_cast<std::size_t>(end - digits);
-  if (length < width) out.append(width - length, '0');
-  out.append(begin, end);
-}
-
-// Sets `out` to the day's key, the same text as DayKey::key ("%04d-%02d-%02d"), without the
-// formatted printing a walk over every day of the years would pay for each day.
-void setDayKey(std::string& out, Date day, const Calendar& calendar) {
-  const DateComponents c = calendar.components(day);
-  out.clear();
-  appendPadded(out, c.year, 4);
-  out += '-';
-  appendPadded(out, c.month, 2);
-  out += '-';
-  appendPadded(out, c.day, 2);
-}
 
 }  // namespace
 
@@ -133,9 +108,8 @@ StreakSummary streaks(const AppData& data, const DayIndex& index, Date now, cons
   DayWalk walk(data, index, calendar, *first);
   int64_t run = 0;
   Date day = *start;
-  std::string key;
   for (int i = 0; i < 20000 && day <= today; ++i) {
-    setDayKey(key, day, calendar);
+    std::string key = DayKey::key(day, calendar);
     DayStatus status = walk.status(key);
     if (status.isComplete()) {
       ++run;

@@ -8,8 +8,16 @@
 namespace kova::DayKey {
 
 std::string key(Date moment, const Calendar& calendar) {
+  // "%04d-%02d-%02d", written without formatted printing: walks over years of days ask for it
+  // once a day.
   DateComponents c = calendar.components(moment);
-  return format("%04d-%02d-%02d", c.year, c.month, c.day);
+  std::string out;
+  appendPadded(out, c.year, 4);
+  out += '-';
+  appendPadded(out, c.month, 2);
+  out += '-';
+  appendPadded(out, c.day, 2);
+  return out;
 }
 
 std::optional<Date> date(std::string_view text, const Calendar& calendar) {
