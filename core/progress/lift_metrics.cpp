@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -59,35 +58,6 @@ class LoadTexts {
  private:
   using Key = std::tuple<bool, bool, uint64_t>;  // body weight, has a weight, the weight's bits
   std::map<Key, std::string> texts_;
-};
-
-// Exercise ids are short texts, looked up once for every exercise of every workout: an id of 8
-// to 16 bytes is hashed and compared as its first and last eight bytes (which overlap below 16),
-// without a call; any other by the standard hash and comparison.
-uint64_t eightBytes(const char* at) {
-  uint64_t bytes = 0;
-  std::memcpy(&bytes, at, sizeof bytes);
-  return bytes;
-}
-
-bool shortID(std::string_view id) { return id.size() >= 8 && id.size() <= 16; }
-
-struct IDHash {
-  std::size_t operator()(std::string_view id) const {
-    if (!shortID(id)) return std::hash<std::string_view>{}(id);
-    const uint64_t mixed = (eightBytes(id.data()) * 0x9E3779B97F4A7C15u) ^
-                           (eightBytes(id.data() + id.size() - 8) * 0xC2B2AE3D27D4EB4Fu) ^ id.size();
-    return static_cast<std::size_t>(mixed ^ (mixed >> 29));
-  }
-};
-
-struct IDEqual {
-  bool operator()(std::string_view a, std::string_view b) const {
-    if (a.size() != b.size()) return false;
-    if (!shortID(a)) return a == b;
-    return eightBytes(a.data()) == eightBytes(b.data()) &&
-           eightBytes(a.data() + a.size() - 8) == eightBytes(b.data() + b.size() - 8);
-  }
 };
 
 // An entry as the tiles read it: of its best set, only the load and the reps, taken while the
@@ -186,7 +156,7 @@ std::vector<Metric> liftMetrics(const AppData& data, ProgressRange range, Date n
   // The workouts, and the exercises of each, are read from the last back: of the entries before the range start a tile
   // reads only the last, so once an exercise has it, its earlier sets are not looked at. Each
   // exercise is looked up in the catalogue once, when first met.
-  std::unordered_map<std::string_view, std::size_t, IDHash, IDEqual> indexOf;
+  std::unordered_map<std::string_view, std::size_t> indexOf;
   std::vector<std::pair<std::string_view, LiftHistory>> histories;
   for (auto w = workouts.rbegin(); w != workouts.rend(); ++w) {
     const WorkoutSession* workout = *w;
